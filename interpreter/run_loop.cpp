@@ -1,0 +1,57 @@
+// Tokens of a script: commands between "~", literal text between "#" or "^",
+// and plain characters, each handed to the dispatcher in text order.
+#include "interpreter/dispatch.h"
+#include "interpreter/script.h"
+#include "platform/console.h"
+
+namespace interpreter {
+
+uint8_t ScriptBuffer[kScriptCapacity];
+uint16_t ScriptLength = 0;
+uint16_t ScriptPosition = 0;
+BoundedString<255> CurrentToken;
+
+namespace {
+
+bool IsLiteralMark(uint8_t byte) { return byte == '#' || byte == '^'; }
+
+}  // namespace
+
+ScannedToken ScanToken(const uint8_t* text, uint16_t length, uint16_t position) {
+  ScannedToken token{position, position, true};
+  uint8_t first = text[position - 1];
+  if (first != '~' && !IsLiteralMark(first)) return token;
+  token.closed = false;
+  while (token.last < length) {
+    uint8_t byte = text[token.last++];
+    if (first == '~' ? byte == '~' : IsLiteralMark(byte)) {
+      token.closed = true;
+      break;
+    }
+  }
+  return token;
+}
+
+void RunScript() {
+  ScriptPosition = 1;
+  while (ScriptPosition <= ScriptLength) {
+    ScannedToken token = ScanToken(ScriptBuffer, ScriptLength, ScriptPosition);
+    const char* bytes = reinterpret_cast<const char*>(ScriptBuffer);
+    uint8_t first = ScriptBuffer[ScriptPosition - 1];
+    if (IsLiteralMark(first)) {
+      CurrentToken.Assign(std::string_view(bytes + token.first - 1, 1));
+      uint16_t end = token.closed ? token.last - 1 : token.last;
+      console::WriteText(std::string_view(bytes + token.first, end - token.first));
+    } else {
+      // Bytes of a command past the 255th are scanned, not kept.
+      CurrentToken.Assign(std::string_view(bytes + token.first - 1, token.last - token.first + 1));
+    }
+    ScriptPosition = token.last;
+    if (CurrentToken == "@") console::WriteNewLine();
+    // A command left open at the end of the text is not a command.
+    if (token.closed) DispatchToken(CurrentToken);
+    ++ScriptPosition;
+  }
+}
+
+}  // namespace interpreter

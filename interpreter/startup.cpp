@@ -1,0 +1,168 @@
+// Start-up: the command line or the prompt, the loading line, the load, the
+// run and the closing screen, in that order.
+#include "interpreter/startup.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "interpreter/product_texts.h"
+#include "interpreter/script.h"
+#include "interpreter/text_helpers.h"
+#include "platform/bounded_string.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+
+namespace interpreter {
+namespace {
+
+BoundedString<64> ScriptName;
+int16_t StartColour = 4;
+bool HelpMode = false;
+platform::TextFileHandle ScriptFile;
+
+void WriteOut(const char* text) {
+  ssize_t ignored = write(STDOUT_FILENO, text, std::strlen(text));
+  (void)ignored;
+}
+
+// Answers --help and --version given as the only argument.
+bool AnswerInformationOption(int argc, char** argv) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--version") == 0) {
+    WriteOut("veltrax 7.01 Beta (Veltrax Command Script Programming Language, release 3.16.1994)\n");
+    return true;
+  }
+  if (std::strcmp(argv[1], "--help") == 0) {
+    WriteOut(
+        "Usage: veltrax [SCRIPT [COLOUR [ANY]]]\n"
+        "Runs a Veltrax command script on an 80 x 25 colour text window.\n"
+        "\n"
+        "  SCRIPT  the script file; \".VXC\" is added when the name holds no \".\".\n"
+        "          Without it, veltrax asks for a name; an empty reply shows the\n"
+        "          program information.\n"
+        "  COLOUR  the text colour of the run, 0 to 15 (16 to 255 blink); red\n"
+        "          when missing or not a number.\n"
+        "  ANY     any third word: no closing screen at the end.\n"
+        "\n"
+        "Settings: VELTRAX_PRINTER, VELTRAX_SOUND_FILE, VELTRAX_SCREEN_DUMP, COLORTERM, SHELL.\n"
+        "The script language is described in veltrax(1).\n");
+    return true;
+  }
+  return false;
+}
+
+void AppendDefaultExtension() {
+  if (FindFirst(ScriptName, '.') == 0) ScriptName.Append(".VXC");
+}
+
+// Colour 4 unless argument 2 is a number; its low 8 bits set the foreground.
+void ChooseForeground() {
+  if (platform::ArgumentCount() >= 2) {
+    ParsedInteger colour = ParseInteger(platform::Argument(2));
+    if (colour.error_position == 0) {
+      StartColour = Low16(colour.value);
+      console::SetForeground(Low8(StartColour));
+      return;
+    }
+  }
+  StartColour = 4;
+  console::SetForeground(4);
+}
+
+void EndWithMessage(std::string_view reason) {
+  console::SetForeground(12);
+  console::ClearScreen();
+  console::WriteText("Script ");
+  console::WriteText(ScriptName);
+  console::WriteText(reason);
+  console::WriteNewLine();
+  console::PauseMs(2000);
+  process::Exit(0);
+}
+
+void ShowInformationScreen() {
+  for (const char* line : kInformationScreen) {
+    console::WriteText(line);
+    console::WriteNewLine();
+  }
+  char reply[1];
+  console::ReadInputLine(reply, sizeof reply);
+  process::Exit(0);
+}
+
+void LoadScript() {
+  ScriptLength = 0;
+  while (!ScriptFile.AtEnd()) {
+    if (ScriptLength == kScriptCapacity) {
+      // Cutting the script would run half of it; it is refused instead.
+      EndWithMessage(" Too Long (over 32670 bytes)");
+    }
+    ScriptBuffer[ScriptLength++] = ScriptFile.ReadByte();
+  }
+}
+
+void ShowClosingScreen() {
+  for (const CentredLine& line : kClosingScreen) CenterText(line.row, line.text);
+}
+
+}  // namespace
+
+void StartInterpreter(int argc, char** argv) {
+  if (AnswerInformationOption(argc, argv)) _exit(0);
+  platform::SetCommandLine(argc, argv);
+  console::Initialise();
+  platform::OpenPrinterDevice();
+  int arguments = platform::ArgumentCount();
+
+  if (arguments == 0) console::ClearScreen();
+  if (arguments >= 1) {
+    ScriptName = platform::Argument(1).View();
+    AppendDefaultExtension();
+  }
+  console::SetBackground(0);
+  ChooseForeground();
+  if (arguments == 0) {
+    console::WriteText("Enter Filename or Press Enter for Help");
+    console::WriteNewLine();
+    console::ReadInputLine(ScriptName);
+    if (ScriptName.Empty()) {
+      HelpMode = true;
+      ScriptName = "CON";
+    }
+  }
+
+  ScriptFile.Assign(ScriptName);
+  ScriptFile.OpenForReading(platform::OnFailure::kRecord);
+  if (platform::LastIoError() != 0) EndWithMessage(" Missing");
+
+  console::SetForeground(12);
+  console::MoveCursor(1, 24);
+  console::ClearToLineEnd();
+  BoundedString<255> loading("Loading Script ");
+  loading.Append(ScriptName);
+  loading.Append(" Please Wait");
+  CenterText(24, loading);
+
+  if (HelpMode) ShowInformationScreen();
+  LoadScript();
+
+  console::MoveCursor(1, 24);
+  console::ClearToLineEnd();
+  console::MoveCursor(1, 1);
+  ChooseForeground();
+
+  RunScript();
+
+  if (arguments < 3) {
+    console::ClearScreen();
+    console::SetForeground(7);
+    ShowClosingScreen();
+  }
+  console::MoveCursor(1, 24);
+  process::Exit(0);
+}
+
+}  // namespace interpreter

@@ -1,0 +1,112 @@
+// Fixed-capacity byte strings and the 1-based text helpers every program uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+// Byte strings are viewed as std::string_view; bytes are read as unsigned.
+inline uint8_t ByteAt(std::string_view text, size_t index) {
+  return static_cast<uint8_t>(text[index]);
+}
+
+// A byte string of at most N bytes; a longer text keeps its first N bytes.
+template <size_t N>
+class BoundedString {
+  static_assert(N >= 1 && N <= 255, "capacities run from 1 to 255 bytes");
+
+ public:
+  static constexpr size_t kCapacity = N;
+
+  constexpr BoundedString() = default;
+  BoundedString(std::string_view text) { Assign(text); }  // NOLINT: implicit by design
+
+  void Assign(std::string_view text) {
+    size_ = static_cast<uint8_t>(text.size() < N ? text.size() : N);
+    std::memcpy(data_, text.data(), size_);
+  }
+  BoundedString& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+
+  void Append(std::string_view text) {
+    size_t room = N - size_;
+    size_t count = text.size() < room ? text.size() : room;
+    std::memcpy(data_ + size_, text.data(), count);
+    size_ = static_cast<uint8_t>(size_ + count);
+  }
+  void Append(uint8_t byte) {
+    if (size_ < N) data_[size_++] = static_cast<char>(byte);
+  }
+
+  void Clear() { size_ = 0; }
+  size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  const char* Data() const { return data_; }
+  uint8_t operator[](size_t index) const { return static_cast<uint8_t>(data_[index]); }
+  void Set(size_t index, uint8_t byte) { data_[index] = static_cast<char>(byte); }
+
+  std::string_view View() const { return std::string_view(data_, size_); }
+  operator std::string_view() const { return View(); }  // NOLINT: implicit by design
+
+  bool operator==(std::string_view other) const { return View() == other; }
+
+ private:
+  uint8_t size_ = 0;
+  char data_[N] = {};
+};
+
+// 1-based position of the first `byte` in `text`, 0 when absent.
+inline size_t FindFirst(std::string_view text, uint8_t byte) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (ByteAt(text, i) == byte) return i + 1;
+  }
+  return 0;
+}
+
+// `count` bytes of `text` from the 1-based `start`; a start below 1 counts as 1,
+// a negative count as 0, and the result stops at the end of the text.
+inline std::string_view Substring(std::string_view text, long start, long count) {
+  if (start < 1) start = 1;
+  if (count <= 0 || static_cast<size_t>(start) > text.size()) return {};
+  size_t first = static_cast<size_t>(start) - 1;
+  size_t available = text.size() - first;
+  size_t length = static_cast<size_t>(count) < available ? static_cast<size_t>(count) : available;
+  return text.substr(first, length);
+}
+
+// The text from the 1-based `start` to its end.
+inline std::string_view SubstringFrom(std::string_view text, long start) {
+  if (start < 1) start = 1;
+  if (static_cast<size_t>(start) > text.size()) return {};
+  return text.substr(static_cast<size_t>(start) - 1);
+}
+
+// Only "a" to "z" change; every other byte, those above 127 included, stays.
+inline uint8_t UpperCaseLetter(uint8_t byte) {
+  return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
+}
+
+template <size_t N>
+BoundedString<N> UpperCased(std::string_view text) {
+  BoundedString<N> result;
+  for (size_t i = 0; i < text.size(); ++i) result.Append(UpperCaseLetter(ByteAt(text, i)));
+  return result;
+}
+
+// Decimal text of a number, written into `out` (at least 12 bytes); returns the length.
+inline size_t FormatDecimal(int64_t value, char* out) {
+  char digits[24];
+  size_t count = 0;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  size_t length = 0;
+  if (value < 0) out[length++] = '-';
+  while (count > 0) out[length++] = digits[--count];
+  return length;
+}

@@ -1,0 +1,32 @@
+// The words of the command line and the clock.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bounded_string.h"
+
+namespace platform {
+
+// Takes the command line; words are separated by runs of bytes of 32 or less,
+// within an argument as well as between arguments.
+void SetCommandLine(int argc, char** argv);
+
+int ArgumentCount();
+// Word `index`, counted from 1; a missing one is empty.
+BoundedString<255> Argument(int index);
+
+struct Date {
+  int year;  // four digits
+  int month;
+  int day;
+};
+struct Time {
+  int hour;  // 0-23
+  int minute;
+  int second;
+};
+
+Date GetCurrentDate();
+Time GetCurrentTime();
+
+}  // namespace platform

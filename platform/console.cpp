@@ -1,0 +1,282 @@
+// The console operations, acting on the shared video buffer.
+#include "platform/console.h"
+
+#include <errno.h>
+#include <time.h>
+
+#include <cstring>
+
+#include "platform/console_state.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/renderer.h"
+#include "platform/speaker.h"
+#include "platform/terminal.h"
+#include "platform/text_file.h"
+
+namespace console {
+namespace {
+
+constexpr size_t kLineLimit = 126;  // characters one input line takes
+
+uint8_t g_attribute = 0x07;
+int g_pending_scan_code = -1;  // second code of a key without a character
+
+void CheckBreak() {
+  if (terminal::g_break_requested && !process::Exiting()) CtrlBreak();
+}
+
+void RenderOrFail(bool rendered) {
+  if (!rendered && !process::Exiting()) {
+    platform::RuntimeErrorExit(platform::kDeviceWriteFault, platform::IoSite::kConsoleWrite, errno);
+  }
+}
+
+void ScrollUp() {
+  SharedState& state = State();
+  std::memmove(&state.cells[0], &state.cells[1], sizeof(Cell) * kColumns * (kRows - 1));
+  std::memmove(&state.pristine[0], &state.pristine[1], kColumns * (kRows - 1));
+  for (int column = 0; column < kColumns; ++column) {
+    state.cells[kRows - 1][column] = Cell{' ', g_attribute};
+    state.pristine[kRows - 1][column] = 0;
+  }
+  if (state.pending_scroll < 1000) ++state.pending_scroll;
+}
+
+void NextRow() {
+  SharedState& state = State();
+  if (state.cursor_row < kRows) {
+    ++state.cursor_row;
+  } else {
+    ScrollUp();
+  }
+}
+
+void PutByte(uint8_t byte) {
+  SharedState& state = State();
+  switch (byte) {
+    case 7:  // BEL
+      if (state.pending_bells < 3) ++state.pending_bells;
+      break;
+    case 8:  // BS: one column left, not past column 1
+      if (state.cursor_column > 1) --state.cursor_column;
+      break;
+    case 10:  // LF: the next row, same column
+      NextRow();
+      break;
+    case 13:  // CR
+      state.cursor_column = 1;
+      break;
+    default: {
+      int row = state.cursor_row - 1;
+      int column = state.cursor_column - 1;
+      state.cells[row][column] = Cell{byte, g_attribute};
+      state.pristine[row][column] = 0;
+      if (state.cursor_column < kColumns) {
+        ++state.cursor_column;
+      } else {
+        state.cursor_column = 1;
+        NextRow();
+      }
+    }
+  }
+}
+
+keys::Key NextKey() {
+  RenderOrFail(renderer::Render());
+  keys::Key key;
+  if (!keyboard::NextKey(&key)) {
+    platform::RuntimeErrorExit(platform::kDeviceReadFault, platform::IoSite::kConsoleRead);
+  }
+  if (key.kind == keys::Key::kBreak) CtrlBreak();
+  return key;
+}
+
+bool SleepUntil(const struct timespec& deadline) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    if (terminal::g_break_requested) return false;
+    if (terminal::g_resized) RenderOrFail(renderer::Render());
+  }
+  return true;
+}
+
+}  // namespace
+
+void Initialise() {
+  bool created = AttachOrCreateState();
+  terminal::Setup();
+  renderer::Setup();
+  process::Setup();
+  SharedState& state = State();
+  if (created) {
+    int column = 0;
+    int row = 0;
+    if (terminal::QueryCursor(&column, &row, &keyboard::Decoder())) {
+      state.terminal_column = static_cast<int16_t>(column);
+      state.terminal_row = static_cast<int16_t>(row);
+      state.cursor_column = static_cast<uint8_t>(column < kColumns ? column : kColumns);
+      state.cursor_row = static_cast<uint8_t>(row < kRows ? row : kRows);
+    }
+  }
+  g_attribute = state.cells[state.cursor_row - 1][state.cursor_column - 1].attribute & 0x7F;
+}
+
+void WriteText(std::string_view text) {
+  CheckBreak();
+  for (size_t i = 0; i < text.size(); ++i) PutByte(ByteAt(text, i));
+  RenderOrFail(renderer::RenderIfDue());
+}
+
+void WriteText(uint8_t byte) {
+  CheckBreak();
+  PutByte(byte);
+  RenderOrFail(renderer::RenderIfDue());
+}
+
+void WriteNumber(int32_t value) {
+  char digits[16];
+  size_t length = FormatDecimal(value, digits);
+  WriteText(std::string_view(digits, length));
+}
+
+void WriteNewLine() { WriteText("\r\n"); }
+
+void ClearScreen() {
+  CheckBreak();
+  SharedState& state = State();
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      state.cells[row][column] = Cell{' ', g_attribute};
+      state.pristine[row][column] = 0;
+    }
+  }
+  state.cursor_column = 1;
+  state.cursor_row = 1;
+  state.pending_scroll = 0;  // every row is drawn anew anyway
+  RenderOrFail(renderer::RenderIfDue());
+}
+
+void ClearToLineEnd() {
+  CheckBreak();
+  SharedState& state = State();
+  int row = state.cursor_row - 1;
+  for (int column = state.cursor_column - 1; column < kColumns; ++column) {
+    state.cells[row][column] = Cell{' ', g_attribute};
+    state.pristine[row][column] = 0;
+  }
+}
+
+void MoveCursor(uint8_t column, uint8_t row) {
+  CheckBreak();
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  State().cursor_column = column;
+  State().cursor_row = row;
+}
+
+void SetForeground(uint8_t colour) {
+  uint8_t foreground = colour > 15 ? static_cast<uint8_t>((colour & 15) | 0x80) : colour;
+  g_attribute = static_cast<uint8_t>((g_attribute & 0x70) | foreground);
+}
+
+void SetBackground(uint8_t colour) {
+  g_attribute = static_cast<uint8_t>((g_attribute & 0x8F) | ((colour & 7) << 4));
+}
+
+uint8_t TextAttribute() { return g_attribute; }
+uint8_t CursorColumn() { return State().cursor_column; }
+uint8_t CursorRow() { return State().cursor_row; }
+
+void PauseMs(uint16_t milliseconds) {
+  CheckBreak();
+  RenderOrFail(renderer::Render());
+  if (speaker::Active()) {
+    if (!speaker::Sound(milliseconds)) CtrlBreak();
+    return;
+  }
+  if (milliseconds == 0) return;
+  struct timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += milliseconds / 1000;
+  deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000;
+  if (deadline.tv_nsec >= 1000000000) {
+    deadline.tv_nsec -= 1000000000;
+    ++deadline.tv_sec;
+  }
+  if (!SleepUntil(deadline)) CtrlBreak();
+}
+
+void StartTone(uint16_t frequency) { speaker::StartTone(frequency); }
+void StopTone() { speaker::StopTone(); }
+
+uint8_t ReadKeyNoEcho() {
+  CheckBreak();
+  if (g_pending_scan_code >= 0) {
+    uint8_t scan_code = static_cast<uint8_t>(g_pending_scan_code);
+    g_pending_scan_code = -1;
+    return scan_code;
+  }
+  keys::Key key = NextKey();
+  State().line_skip_armed = 0;
+  if (key.kind == keys::Key::kExtended) {
+    g_pending_scan_code = key.code;
+    return 0;
+  }
+  return key.code;
+}
+
+size_t ReadInputLine(char* out, size_t capacity) {
+  CheckBreak();
+  char typed[kLineLimit];
+  size_t count = 0;
+  SharedState& state = State();
+  while (true) {
+    keys::Key key = NextKey();
+    if (key.kind != keys::Key::kCharacter) continue;  // keys without a character do nothing here
+    uint8_t byte = key.code;
+    if (byte == 10 && state.line_skip_armed) {
+      state.line_skip_armed = 0;  // the LF of a CR LF pair
+      continue;
+    }
+    state.line_skip_armed = 0;
+    if (byte == 13) {
+      state.line_skip_armed = 1;
+      break;
+    }
+    if (byte == 10) break;
+    if (byte == 8) {
+      if (count > 0) {
+        --count;
+        WriteText("\b \b");
+      }
+      continue;
+    }
+    if (count < kLineLimit) {
+      typed[count++] = static_cast<char>(byte);
+      WriteText(byte);
+    }
+  }
+  WriteNewLine();
+  size_t kept = count < capacity ? count : capacity;
+  std::memcpy(out, typed, kept);
+  return kept;
+}
+
+void Render() { RenderOrFail(renderer::Render()); }
+
+void CtrlBreak() {
+  process::BeginExit();
+  terminal::g_break_requested = 0;
+  g_pending_scan_code = -1;
+  keyboard::Discard();
+  WriteText("^C");
+  WriteNewLine();
+  process::Exit(255);
+}
+
+void Shutdown() {
+  renderer::Finish();
+  terminal::RestoreMode();
+  WriteScreenDump();
+}
+
+}  // namespace console

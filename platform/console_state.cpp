@@ -1,0 +1,148 @@
+// Creating, sharing and dumping the console state.
+#include "platform/console_state.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/bounded_string.h"
+#include "platform/glyphs.h"
+
+namespace console {
+namespace {
+
+// Used when no shared memory can be had: the program still runs, alone.
+SharedState g_private_state;
+SharedState* g_state = &g_private_state;
+bool g_owner = true;
+const char* g_dump_path = nullptr;
+
+void InitialiseState(SharedState& state) {
+  std::memset(&state, 0, sizeof state);
+  state.magic = kStateMagic;
+  state.layout_size = sizeof(SharedState);
+  state.creator_pid = static_cast<int32_t>(getpid());
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      state.cells[row][column] = Cell{' ', 0x07};
+      state.pristine[row][column] = 1;
+      state.shadow[row][column] = kUnknownShadow;
+    }
+  }
+  state.cursor_column = 1;
+  state.cursor_row = 1;
+  state.terminal_sgr = kUnknownSgr;
+}
+
+SharedState* MapDescriptor(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size != static_cast<off_t>(sizeof(SharedState))) {
+    return nullptr;
+  }
+  void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  auto* state = static_cast<SharedState*>(memory);
+  if (state->magic != kStateMagic || state->layout_size != sizeof(SharedState)) {
+    munmap(memory, sizeof(SharedState));
+    return nullptr;
+  }
+  return state;
+}
+
+int ParseDescriptor(const char* text) {
+  if (text == nullptr || *text == '\0') return -1;
+  long value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    value = value * 10 + (*p - '0');
+    if (value > 1000000) return -1;
+  }
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+SharedState& State() { return *g_state; }
+
+bool OwnsState() { return g_owner; }
+
+bool AttachOrCreateState() {
+  g_dump_path = getenv("VELTRAX_SCREEN_DUMP");
+  int inherited = ParseDescriptor(getenv("VELTRAX_CONSOLE_FD"));
+  if (inherited >= 0) {
+    if (SharedState* state = MapDescriptor(inherited)) {
+      g_state = state;
+      g_owner = false;
+      return false;
+    }
+  }
+  g_owner = true;
+  // Kept open across exec on purpose: started programs map the same screen.
+  int fd = memfd_create("veltrax-console", 0);
+  if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0) {
+    void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory != MAP_FAILED) {
+      g_state = static_cast<SharedState*>(memory);
+      InitialiseState(*g_state);
+      char number[16];
+      number[FormatDecimal(fd, number)] = '\0';
+      setenv("VELTRAX_CONSOLE_FD", number, 1);
+      return true;
+    }
+  }
+  if (fd >= 0) close(fd);
+  unsetenv("VELTRAX_CONSOLE_FD");
+  g_state = &g_private_state;
+  InitialiseState(*g_state);
+  return true;
+}
+
+int FormatScreenDump(const SharedState& state, char* out) {
+  static const char kHex[] = "0123456789abcdef";
+  int length = 0;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const glyphs::Utf8Glyph& glyph = glyphs::Utf8(state.cells[row][column].character);
+      for (int i = 0; i < glyph.length; ++i) out[length++] = glyph.bytes[i];
+    }
+    out[length++] = '\n';
+  }
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      uint8_t attribute = state.cells[row][column].attribute;
+      out[length++] = kHex[attribute >> 4];
+      out[length++] = kHex[attribute & 15];
+    }
+    out[length++] = '\n';
+  }
+  const char kCursor[] = "cursor ";
+  std::memcpy(out + length, kCursor, sizeof kCursor - 1);
+  length += sizeof kCursor - 1;
+  length += static_cast<int>(FormatDecimal(state.cursor_column, out + length));
+  out[length++] = ' ';
+  length += static_cast<int>(FormatDecimal(state.cursor_row, out + length));
+  out[length++] = '\n';
+  return length;
+}
+
+void WriteScreenDump() {
+  if (!g_owner || g_dump_path == nullptr || *g_dump_path == '\0') return;
+  static char buffer[kDumpSize];
+  int length = FormatScreenDump(*g_state, buffer);
+  int fd = open(g_dump_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  int written = 0;
+  while (written < length) {
+    ssize_t count = write(fd, buffer + written, static_cast<size_t>(length - written));
+    if (count <= 0) break;
+    written += static_cast<int>(count);
+  }
+  close(fd);
+}
+
+}  // namespace console

@@ -1,0 +1,18 @@
+// Keys from standard input, one byte at a time so that nothing is read ahead.
+#pragma once
+
+#include "platform/key_decoder.h"
+
+namespace keyboard {
+
+// Waits for the next key. A Ctrl-C, typed or piped, is a key of kind kBreak.
+// False when the input has ended or cannot be read.
+bool NextKey(keys::Key* key);
+
+// Drops the keys typed but not yet taken.
+void Discard();
+
+// The decoder, for bytes that reach the program outside a key read.
+keys::KeyDecoder& Decoder();
+
+}  // namespace keyboard

@@ -1,0 +1,142 @@
+// Printer destinations: a path, "|command words", or the print queue through lp.
+#include "platform/printer.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/programs.h"
+
+extern char** environ;
+
+namespace printer {
+namespace {
+
+enum class Destination { kUnopened, kOpen, kFailed };
+
+Destination g_destination = Destination::kUnopened;
+int g_fd = -1;
+pid_t g_command = -1;
+int g_open_error = 0;
+
+// Starts `argv` reading from a new pipe; the pipe's other end becomes g_fd.
+// Standard input is swapped in place for the start, so that no spawn file
+// actions (which allocate) are needed.
+bool StartCommand(char** argv, bool quiet) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  int saved_input = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 10);
+  int saved_output = quiet ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10) : -1;
+  int saved_error = quiet ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 10) : -1;
+  int null_fd = quiet ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+  dup2(ends[0], STDIN_FILENO);
+  if (quiet && null_fd >= 0) {
+    dup2(null_fd, STDOUT_FILENO);
+    dup2(null_fd, STDERR_FILENO);
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  int started = posix_spawnp(&g_command, argv[0], nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  int spawn_error = started;
+  if (saved_input >= 0) {
+    dup2(saved_input, STDIN_FILENO);
+    close(saved_input);
+  } else {
+    close(STDIN_FILENO);
+  }
+  if (saved_output >= 0) {
+    dup2(saved_output, STDOUT_FILENO);
+    close(saved_output);
+  }
+  if (saved_error >= 0) {
+    dup2(saved_error, STDERR_FILENO);
+    close(saved_error);
+  }
+  if (null_fd >= 0) close(null_fd);
+  close(ends[0]);
+  if (started != 0) {
+    close(ends[1]);
+    g_command = -1;
+    errno = spawn_error;
+    return false;
+  }
+  g_fd = ends[1];
+  return true;
+}
+
+bool Open() {
+  const char* setting = getenv("VELTRAX_PRINTER");
+  if (setting != nullptr && setting[0] == '|') {
+    std::string_view command(setting + 1);
+    static char storage[512];
+    static char* argv[64];
+    if (command.size() * 2 + 2 > sizeof storage) command = command.substr(0, sizeof storage / 2 - 1);
+    int count = platform::SplitWords(command, storage, argv, 63);
+    if (count == 0) {
+      errno = ENOENT;
+      return false;
+    }
+    argv[count] = nullptr;
+    return StartCommand(argv, false);
+  }
+  if (setting != nullptr && setting[0] != '\0') {
+    g_fd = open(setting, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    return g_fd >= 0;
+  }
+  static char lp[] = "lp";
+  static char silent[] = "-s";
+  static char* argv[] = {lp, silent, nullptr};
+  return StartCommand(argv, true);
+}
+
+}  // namespace
+
+bool Write(const char* bytes, size_t length) {
+  if (g_destination == Destination::kUnopened) {
+    if (Open()) {
+      g_destination = Destination::kOpen;
+    } else {
+      g_open_error = errno;
+      g_destination = Destination::kFailed;
+    }
+  }
+  if (g_destination == Destination::kFailed) {
+    errno = g_open_error;
+    return false;
+  }
+  while (length > 0) {
+    ssize_t count = write(g_fd, bytes, length);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += count;
+    length -= static_cast<size_t>(count);
+  }
+  return true;
+}
+
+void Finish() {
+  if (g_fd >= 0) close(g_fd);
+  g_fd = -1;
+  if (g_command > 0) {
+    int status = 0;
+    while (waitpid(g_command, &status, 0) < 0 && errno == EINTR) {
+    }
+    g_command = -1;
+  }
+}
+
+}  // namespace printer

@@ -1,0 +1,112 @@
+// posix_spawn without a shell; the terminal is handed over and taken back.
+#include "platform/programs.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/bounded_string.h"
+#include "platform/console.h"
+#include "platform/console_state.h"
+#include "platform/dos_names.h"
+#include "platform/keyboard.h"
+#include "platform/renderer.h"
+#include "platform/terminal.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr size_t kPathLimit = 79;
+constexpr size_t kTailLimit = 126;
+constexpr int kMaxWords = kTailLimit / 2 + 2;
+
+void Spawn(const char* executable, const char* argument_zero, std::string_view tail,
+           ProgramKind kind) {
+  char storage[kTailLimit * 2 + 2];
+  char* argv[kMaxWords + 2];
+  argv[0] = const_cast<char*>(argument_zero);
+  int count = SplitWords(tail.substr(0, kTailLimit), storage, argv + 1, kMaxWords);
+  argv[count + 1] = nullptr;
+
+  console::Render();
+  terminal::RestoreMode();
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) {
+    sigaddset(&defaults, signal_number);
+  }
+  sigset_t no_mask;
+  sigemptyset(&no_mask);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &no_mask);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  terminal::IgnoreBreak(true);
+  pid_t child = 0;
+  int started = posix_spawn(&child, executable, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (started == 0) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  terminal::IgnoreBreak(false);
+  terminal::EnterRawMode();
+
+  if (started == 0 && kind == ProgramKind::kForeign && terminal::OutputIsTerminal()) {
+    renderer::ForgetTerminal();
+    int column = 0;
+    int row = 0;
+    if (terminal::QueryCursor(&column, &row, &keyboard::Decoder()) && column <= console::kColumns &&
+        row <= console::kRows) {
+      console::MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+      console::State().terminal_column = static_cast<int16_t>(column);
+      console::State().terminal_row = static_cast<int16_t>(row);
+    }
+  }
+}
+
+}  // namespace
+
+int SplitWords(std::string_view text, char* storage, char** words, int capacity) {
+  int count = 0;
+  size_t used = 0;
+  size_t i = 0;
+  while (i < text.size() && count < capacity) {
+    while (i < text.size() && ByteAt(text, i) <= 32) ++i;
+    if (i == text.size()) break;
+    words[count++] = storage + used;
+    while (i < text.size() && ByteAt(text, i) > 32) storage[used++] = text[i++];
+    storage[used++] = '\0';
+  }
+  return count;
+}
+
+void RunProgram(std::string_view path, std::string_view tail, ProgramKind kind) {
+  BoundedString<kPathLimit> written(path.substr(0, kPathLimit));
+  dos_names::ResolvedName resolved = dos_names::Resolve(written.View());
+  if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return;
+  char argument_zero[kPathLimit + 1];
+  std::memcpy(argument_zero, written.Data(), written.Size());
+  argument_zero[written.Size()] = '\0';
+  Spawn(resolved.path, argument_zero, tail, kind);
+}
+
+void RunInterpreter(std::string_view launcher_name, std::string_view tail) {
+  char argument_zero[kPathLimit + 1];
+  size_t length = launcher_name.size() < kPathLimit ? launcher_name.size() : kPathLimit;
+  std::memcpy(argument_zero, launcher_name.data(), length);
+  argument_zero[length] = '\0';
+  Spawn("/proc/self/exe", argument_zero, tail, ProgramKind::kInterpreter);
+}
+
+}  // namespace platform

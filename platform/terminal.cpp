@@ -1,0 +1,208 @@
+// Terminal modes, size, output and the cursor query.
+#include "platform/terminal.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/bounded_string.h"
+#include "platform/key_decoder.h"
+
+namespace terminal {
+
+volatile sig_atomic_t g_break_requested = 0;
+volatile sig_atomic_t g_resized = 0;
+
+namespace {
+
+bool g_input_terminal = false;
+bool g_output_terminal = false;
+bool g_mode_saved = false;
+bool g_raw = false;
+struct termios g_saved_mode;
+int g_rows = 0;
+int g_columns = 0;
+
+void OnBreak(int) { g_break_requested = 1; }
+void OnResize(int) { g_resized = 1; }
+
+void Install(int signal_number, void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait must notice Ctrl-C at once
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+int64_t NowMs() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool InputIsTerminal() { return g_input_terminal; }
+bool OutputIsTerminal() { return g_output_terminal; }
+int Rows() { return g_rows; }
+int Columns() { return g_columns; }
+
+void RefreshSize() {
+  struct winsize size;
+  if (g_output_terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0) {
+    g_rows = size.ws_row;
+    g_columns = size.ws_col;
+  } else if (g_output_terminal) {
+    g_rows = 25;
+    g_columns = 80;
+  }
+}
+
+void Setup() {
+  g_input_terminal = isatty(STDIN_FILENO) == 1;
+  g_output_terminal = isatty(STDOUT_FILENO) == 1;
+  Install(SIGINT, OnBreak);
+  Install(SIGWINCH, OnResize);
+  // A vanished reader is a failed write, reported where it happens.
+  signal(SIGPIPE, SIG_IGN);
+  if (g_input_terminal && tcgetattr(STDIN_FILENO, &g_saved_mode) == 0) g_mode_saved = true;
+  RefreshSize();
+  EnterRawMode();
+}
+
+void EnterRawMode() {
+  if (!g_mode_saved) return;
+  struct termios raw = g_saved_mode;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;  // Ctrl-C is Ctrl-Break
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw.c_cc[VINTR] = 0x03;
+  // Ctrl-Z and Ctrl-\ are keys of the PC keyboard, not job control.
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw = true;
+}
+
+void RestoreMode() {
+  if (g_mode_saved && g_raw) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+    g_raw = false;
+  }
+}
+
+void IgnoreBreak(bool ignore) {
+  if (ignore) {
+    signal(SIGINT, SIG_IGN);
+  } else {
+    Install(SIGINT, OnBreak);
+    g_break_requested = 0;
+  }
+}
+
+bool Write(const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t count = write(STDOUT_FILENO, bytes, length);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += count;
+    length -= static_cast<size_t>(count);
+  }
+  return true;
+}
+
+size_t FormatRestoreSequence(char* out, int column, int row) {
+  size_t length = 0;
+  auto append = [&](const char* text) {
+    size_t count = std::strlen(text);
+    std::memcpy(out + length, text, count);
+    length += count;
+  };
+  // DECSTBM reset homes the cursor, so it comes before the cursor position.
+  append("\x1b[r\x1b[0m\x1b[?25h");
+  if (column > 0 && row > 0) {
+    append("\x1b[");
+    length += FormatDecimal(row, out + length);
+    append(";");
+    length += FormatDecimal(column, out + length);
+    append("H");
+  }
+  return length;
+}
+
+void EmergencyRestore(int column, int row) {
+  if (g_output_terminal) {
+    bool visible = row <= g_rows && column <= g_columns;
+    char sequence[64];
+    size_t length = FormatRestoreSequence(sequence, visible ? column : 0, visible ? row : 0);
+    ssize_t ignored = write(STDOUT_FILENO, sequence, length);
+    (void)ignored;
+  }
+  if (g_mode_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+}
+
+bool QueryCursor(int* column, int* row, keys::KeyDecoder* typed) {
+  if (!g_input_terminal || !g_output_terminal || !g_raw) return false;
+  if (!Write("\x1b[6n", 4)) return false;
+  // The answer is CSI row ; column R (ECMA-48 CPR, 8.3.14).
+  uint8_t answer[32];
+  int length = 0;
+  int64_t deadline = NowMs() + 250;
+  while (true) {
+    int64_t left = deadline - NowMs();
+    if (left <= 0) break;
+    struct pollfd poll_input = {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&poll_input, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    uint8_t byte;
+    if (read(STDIN_FILENO, &byte, 1) != 1) break;
+    if (length == 0 && byte != 0x1B) {
+      typed->Feed(byte, NowMs());
+      continue;
+    }
+    answer[length++] = byte;
+    bool in_answer = length == 1 || (length == 2 && byte == '[') ||
+                     (length > 2 && ((byte >= '0' && byte <= '9') || byte == ';' || byte == 'R'));
+    if (!in_answer || length == static_cast<int>(sizeof answer)) {
+      for (int i = 0; i < length; ++i) typed->Feed(answer[i], NowMs());
+      length = 0;
+      continue;
+    }
+    if (byte == 'R') {
+      int values[2] = {0, 0};
+      int which = 0;
+      for (int i = 2; i < length - 1; ++i) {
+        if (answer[i] == ';') {
+          if (++which > 1) break;
+        } else if (values[which] < 100000) {
+          values[which] = values[which] * 10 + (answer[i] - '0');
+        }
+      }
+      if (which == 1 && values[0] > 0 && values[1] > 0) {
+        *row = values[0];
+        *column = values[1];
+        return true;
+      }
+      length = 0;
+    }
+  }
+  for (int i = 0; i < length; ++i) typed->Feed(answer[i], NowMs());
+  return false;
+}
+
+}  // namespace terminal

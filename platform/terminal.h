@@ -1,0 +1,56 @@
+// The real terminal: its modes, its size, raw output and the signals that touch it.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+
+namespace keys {
+class KeyDecoder;
+}
+
+namespace terminal {
+
+// Set by the signal handlers; read and cleared by the console.
+extern volatile sig_atomic_t g_break_requested;  // Ctrl-C (SIGINT)
+extern volatile sig_atomic_t g_resized;          // SIGWINCH
+
+// Finds out what standard input and output are, saves the input's mode, sets
+// raw input and installs the signal handlers. Called once at start-up.
+void Setup();
+
+bool InputIsTerminal();
+bool OutputIsTerminal();
+
+// Raw input: no echo, no line editing; Ctrl-C still raises SIGINT.
+void EnterRawMode();
+// Puts the terminal back in the mode this program found it in.
+void RestoreMode();
+
+// Terminal size in cells; 0 when unknown.
+int Rows();
+int Columns();
+void RefreshSize();
+
+// Writes all bytes to the terminal; false when the terminal cannot be written.
+bool Write(const char* bytes, size_t length);
+
+// Asks the terminal where its cursor is (ECMA-48 DSR 6, 8.3.35). Bytes typed
+// meanwhile go to `typed` so that no key is lost. False when it does not answer.
+bool QueryCursor(int* column, int* row, keys::KeyDecoder* typed);
+
+// While this program waits for a program it started, Ctrl-C is the child's alone.
+void IgnoreBreak(bool ignore);
+
+// Restores the terminal from a signal handler, its cursor at the given window
+// position: only async-signal-safe calls.
+void EmergencyRestore(int column, int row);
+
+// The sequence that leaves the terminal as a shell expects it, the cursor at the
+// given 1-based position (0 keeps it). Returns its length; `out` holds 64 bytes.
+size_t FormatRestoreSequence(char* out, int column, int row);
+
+// Milliseconds of a monotonic clock.
+int64_t NowMs();
+
+}  // namespace terminal

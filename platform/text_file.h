@@ -1,0 +1,128 @@
+// Text files, devices and the runtime errors of the file layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/bounded_string.h"
+#include "platform/dos_names.h"
+
+namespace platform {
+
+// The classic error numbering; each is also the exit code of RuntimeErrorExit.
+enum IoErrorCode : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kDiskReadError = 100,
+  kDiskWriteError = 101,
+  kFileNotOpen = 103,
+  kFileNotOpenForInput = 104,
+  kFileNotOpenForOutput = 105,
+  kDeviceWriteFault = 160,
+  kDeviceReadFault = 161,
+};
+
+// Where a runtime error happened, shown as two groups of four hexadecimal
+// digits: the layer, then the operation. The numbers never change.
+enum class IoSite : uint32_t {
+  kOpenForReading = 0x00010001,
+  kCreateForWriting = 0x00010002,
+  kOpenForAppending = 0x00010003,
+  kReadByte = 0x00010004,
+  kReadLine = 0x00010005,
+  kWriteText = 0x00010006,
+  kWriteLineEnd = 0x00010007,
+  kFlush = 0x00010008,
+  kClose = 0x00010009,
+  kConsoleRead = 0x00020001,
+  kConsoleWrite = 0x00020002,
+  kPrinterWrite = 0x00030001,
+};
+
+// Writes "Runtime error NNN at XXXX:XXXX." to the console and ends the program
+// with the code as exit code. The operating system's reason (`os_error`, an
+// errno value, 0 for none) goes to standard error when that is not the terminal.
+[[noreturn]] void RuntimeErrorExit(int code, IoSite site, int os_error = 0,
+                                   std::string_view subject = {});
+
+// The code of the last failed open made with OnFailure::kRecord; cleared when read.
+int LastIoError();
+
+enum class OnFailure { kExit, kRecord };
+
+// Standard input and output stand for the empty name; disk files hold a
+// 128-byte buffer; devices pass their output on at every line end.
+class TextFileHandle {
+ public:
+  static constexpr size_t kBufferSize = 128;
+
+  // Names the file; at most 79 characters of the name count.
+  void Assign(std::string_view name);
+  std::string_view Name() const { return name_.View(); }
+
+  bool OpenForReading(OnFailure on_failure = OnFailure::kExit);
+  // Creates the file, or empties it when it exists.
+  bool CreateForWriting(OnFailure on_failure = OnFailure::kExit);
+  // The file must exist. When one of its last 128 bytes is a Ctrl-Z, it is cut
+  // at the first of them; every write then goes to where the file ends.
+  bool OpenForAppending(OnFailure on_failure = OnFailure::kExit);
+
+  void Flush();
+  void Close();
+  bool IsOpen() const { return mode_ != Mode::kClosed; }
+
+  // True at the physical end and when the next byte is a Ctrl-Z.
+  bool AtEnd();
+  // Every byte, 13 and 10 included; at the physical end 26, without advancing.
+  uint8_t ReadByte();
+  // Stops at 13, at 26 or when the capacity is full; the rest of the line up to
+  // its 13, and one 10 right after it, are skipped. 26 is never consumed.
+  template <size_t N>
+  void ReadLine(BoundedString<N>& line) {
+    char bytes[N];
+    size_t length = ReadLineInto(bytes, N);
+    line.Assign(std::string_view(bytes, length));
+  }
+
+  void Write(std::string_view text);
+  void WriteLineEnd();
+
+  // Writes out what the buffer holds without ending the program on failure;
+  // false when something could not be written. For the way out.
+  bool FlushQuietly();
+
+ private:
+  enum class Mode : uint8_t { kClosed, kInput, kOutput };
+  enum class Kind : uint8_t { kDisk, kStandardStream, kConsole, kNull, kPrinter };
+
+  bool Fail(int code, IoSite site, int os_error, OnFailure on_failure);
+  bool Open(Mode mode, int flags, IoSite site, OnFailure on_failure);
+  bool Fill();
+  int PeekByte();  // -1 at the physical end
+  size_t ReadLineInto(char* out, size_t capacity);
+  void PassOn(IoSite site);
+  void RequireOutput(IoSite site);
+  bool RequireInput(IoSite site);
+
+  BoundedString<79> name_;
+  int fd_ = -1;
+  Mode mode_ = Mode::kClosed;
+  Kind kind_ = Kind::kDisk;
+  uint8_t buffer_[kBufferSize] = {};
+  uint16_t buffer_length_ = 0;
+  uint16_t buffer_position_ = 0;
+  bool at_physical_end_ = false;
+};
+
+// Flushes every open file quietly, on the way out of the program.
+void FlushOpenFiles();
+
+// The printer as a text file on "LPT1", passing every byte unchanged. Opened
+// at start-up; its destination is reached at the first line written.
+TextFileHandle& PrinterDevice();
+void OpenPrinterDevice();
+
+}  // namespace platform

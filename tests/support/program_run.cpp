@@ -1,0 +1,204 @@
+// Fork, exec and wait, with a time limit; the dump is read from its own file.
+#include "tests/support/program_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+extern char** environ;
+
+namespace vxtest {
+
+bool Screen::Parse(const std::string& dump) {
+  rows.clear();
+  size_t position = 0;
+  auto next_line = [&](std::string* line) {
+    size_t end = dump.find('\n', position);
+    if (end == std::string::npos) return false;
+    *line = dump.substr(position, end - position);
+    position = end + 1;
+    return true;
+  };
+  std::string line;
+  for (int row = 0; row < 25; ++row) {
+    if (!next_line(&line)) return false;
+    rows.push_back(line);
+  }
+  for (int row = 0; row < 25; ++row) {
+    if (!next_line(&line) || line.size() != 160) return false;
+    for (int column = 0; column < 80; ++column) {
+      attributes[row][column] =
+          static_cast<uint8_t>(std::stoi(line.substr(static_cast<size_t>(column) * 2, 2), nullptr, 16));
+    }
+  }
+  if (!next_line(&line)) return false;
+  return sscanf(line.c_str(), "cursor %d %d", &cursor_column, &cursor_row) == 2;
+}
+
+std::string Screen::Row(int row) const {
+  std::string text = rows.at(static_cast<size_t>(row - 1));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string Screen::Text() const {
+  std::vector<std::string> trimmed;
+  for (int row = 1; row <= 25; ++row) trimmed.push_back(Row(row));
+  while (!trimmed.empty() && trimmed.back().empty()) trimmed.pop_back();
+  std::string text;
+  for (size_t i = 0; i < trimmed.size(); ++i) {
+    if (i > 0) text += "\n";
+    text += trimmed[i];
+  }
+  return text;
+}
+
+bool RunResult::HasFile(const std::string& name) const {
+  struct stat info;
+  return stat((directory + "/" + name).c_str(), &info) == 0;
+}
+
+std::string RunResult::File(const std::string& name) const { return ReadFile(directory + "/" + name); }
+
+std::string BinDirectory() {
+  const char* setting = getenv("VELTRAX_BIN_DIR");
+  if (setting != nullptr && *setting != '\0') return setting;
+#ifdef VELTRAX_BIN_DIR
+  return VELTRAX_BIN_DIR;
+#else
+  return "build/bin";
+#endif
+}
+
+std::string ProgramPath(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  return BinDirectory() + "/" + program;
+}
+
+std::string MakeTemporaryDirectory() {
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vxtest-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) return {};
+  return buffer.data();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+    if (count <= 0) break;
+    written += static_cast<size_t>(count);
+  }
+  close(fd);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string bytes;
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return bytes;
+  char buffer[65536];
+  ssize_t count;
+  while ((count = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(count));
+  close(fd);
+  return bytes;
+}
+
+RunResult Run(const ProgramRun& run) {
+  RunResult result;
+  result.directory = run.directory.empty() ? MakeTemporaryDirectory() : run.directory;
+  for (const auto& [name, bytes] : run.files) {
+    std::string path = result.directory + "/" + name;
+    size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+      std::string parent = result.directory + "/" + name.substr(0, slash);
+      for (size_t i = 0; i <= parent.size(); ++i) {
+        if (i == parent.size() || parent[i] == '/') mkdir(parent.substr(0, i).c_str(), 0755);
+      }
+    }
+    WriteFile(path, bytes);
+  }
+  std::string scratch = MakeTemporaryDirectory();
+  std::string dump_path = scratch + "/screen.dump";
+  std::string keys_path = scratch + "/keys";
+  std::string out_path = scratch + "/stdout";
+  std::string err_path = scratch + "/stderr";
+  WriteFile(keys_path, run.keys);
+
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string setting = *entry;
+    if (setting.rfind("VELTRAX_", 0) == 0) continue;  // no setting of the test's own leaks in
+    environment.push_back(setting);
+  }
+  environment.push_back("VELTRAX_SCREEN_DUMP=" + dump_path);
+  for (const std::string& setting : run.environment) environment.push_back(setting);
+  std::vector<char*> envp;
+  for (std::string& setting : environment) envp.push_back(setting.data());
+  envp.push_back(nullptr);
+
+  std::string path = ProgramPath(run.program);
+  std::vector<std::string> arguments = {path};
+  for (const std::string& argument : run.arguments) arguments.push_back(argument);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    int input = open(keys_path.c_str(), O_RDONLY);
+    int output = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int error = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(error, 2);
+    if (chdir(result.directory.c_str()) != 0) _exit(126);
+    execve(path.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  struct timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  int status = 0;
+  while (true) {
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec - start.tv_sec > run.timeout_seconds) {
+      kill(-child, SIGKILL);
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      result.timed_out = true;
+      break;
+    }
+    struct timespec pause = {0, 2000000};
+    nanosleep(&pause, nullptr);
+  }
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.exit_code = -WTERMSIG(status);
+  }
+  result.standard_output = ReadFile(out_path);
+  result.standard_error = ReadFile(err_path);
+  std::string dump = ReadFile(dump_path);
+  result.has_screen = !dump.empty() && result.screen.Parse(dump);
+  unlink(dump_path.c_str());
+  unlink(keys_path.c_str());
+  unlink(out_path.c_str());
+  unlink(err_path.c_str());
+  rmdir(scratch.c_str());
+  return result;
+}
+
+}  // namespace vxtest

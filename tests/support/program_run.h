@@ -1,0 +1,58 @@
+// Runs the real programs headless, with typed keys and files, and reads back
+// the screen dump, the exit code and the files they wrote.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+// The screen dump: 25 rows of glyphs, their attributes and the cursor.
+struct Screen {
+  std::vector<std::string> rows;  // UTF-8, 80 glyphs each
+  uint8_t attributes[25][80] = {};
+  int cursor_column = 0;
+  int cursor_row = 0;
+
+  bool Parse(const std::string& dump);
+  // Row `row` (1-based) without its trailing blanks.
+  std::string Row(int row) const;
+  uint8_t Attribute(int column, int row) const { return attributes[row - 1][column - 1]; }
+  // Every row, trailing blanks cut, joined by "\n" with trailing empty rows dropped.
+  std::string Text() const;
+};
+
+struct ProgramRun {
+  std::string program = "veltrax";          // a program of the build's bin directory, or a path
+  std::vector<std::string> arguments;
+  std::string keys;                         // standard input
+  std::map<std::string, std::string> files; // written into the working directory first
+  std::vector<std::string> environment;     // extra NAME=VALUE settings
+  std::string directory;                    // working directory; a fresh one when empty
+  int timeout_seconds = 30;
+};
+
+struct RunResult {
+  int exit_code = -1;     // -N when killed by signal N
+  bool timed_out = false;
+  std::string standard_output;
+  std::string standard_error;
+  bool has_screen = false;
+  Screen screen;
+  std::string directory;  // where the program ran
+
+  bool HasFile(const std::string& name) const;
+  std::string File(const std::string& name) const;
+};
+
+std::string BinDirectory();
+std::string ProgramPath(const std::string& program);
+std::string MakeTemporaryDirectory();
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+RunResult Run(const ProgramRun& run);
+
+}  // namespace vxtest

@@ -1,0 +1,54 @@
+// BoundedString capacity, the 1-based helpers, and CommandArgument.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interpreter/dispatch.h"
+#include "platform/bounded_string.h"
+
+namespace {
+
+TEST(BoundedString, KeepsTheFirstNBytesOfALongerText) {
+  BoundedString<5> word("Hello, world");
+  EXPECT_EQ(word.View(), "Hello");
+  word.Append("!");
+  EXPECT_EQ(word.View(), "Hello");
+  BoundedString<64> name(std::string(62, 'N'));
+  name.Append(".VXC");
+  EXPECT_EQ(name.View(), std::string(62, 'N') + ".V");
+  BoundedString<255> every_byte(std::string("\0\x1a\xff", 3));
+  EXPECT_EQ(every_byte.Size(), 3u);
+  EXPECT_EQ(every_byte[2], 0xFF);
+}
+
+TEST(BoundedString, OneBasedHelpers) {
+  EXPECT_EQ(FindFirst("a=b=c", '='), 2u);
+  EXPECT_EQ(FindFirst("abc", '='), 0u);
+  EXPECT_EQ(Substring("~CENTER12 <Hello>~", 12, 5), "Hello");
+  EXPECT_EQ(Substring("abc", 0, 2), "ab");   // a start below 1 counts as 1
+  EXPECT_EQ(Substring("abc", 2, -3), "");    // a negative count as 0
+  EXPECT_EQ(Substring("abc", 2, 10), "bc");  // stops at the end
+  EXPECT_EQ(Substring("abc", 4, 1), "");
+  EXPECT_EQ(SubstringFrom("abcdef", 3), "cdef");
+  EXPECT_EQ(UpperCased<32>("menu.vxc \xe4z").View(), "MENU.VXC \xe4Z");
+}
+
+TEST(CommandArgument, CutsTheCommandAndTheLastCharacter) {
+  struct Case {
+    std::string token;
+    size_t n;
+    std::string expected;
+  };
+  const std::string long_token = "~SET A=" + std::string(248, 'x');  // cut at 255: no closing "~"
+  const Case cases[] = {
+      {"~SET A=1~", 5, "A=1"}, {"~RUN~", 5, ""},       {"~RUN ~", 5, ""},
+      {"~XY~", 3, ""},         {"~XY1~", 3, "1"},      {"~BACK~", 6, ""},
+      {"~BACKRED~", 6, "ED"},  {"~CALL MENU~", 6, "MENU"},
+      {long_token, 5, "A=" + std::string(247, 'x')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(interpreter::CommandArgument(c.token, c.n), c.expected) << c.token;
+  }
+}
+
+}  // namespace
