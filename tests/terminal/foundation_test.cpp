@@ -1,0 +1,143 @@
+// The foundation on a real terminal: glyphs, colours, scrolling, keys, Ctrl-C,
+// and the terminal left as a shell expects it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/program_run.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+#define REQUIRE_TMUX() \
+  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+// Runs the same script headless, for the screen the terminal must show.
+vxtest::Screen HeadlessScreen(const std::string& directory, const std::vector<std::string>& arguments,
+                              const std::string& keys = "") {
+  vxtest::ProgramRun run;
+  run.directory = directory;
+  run.arguments = arguments;
+  run.keys = keys;
+  vxtest::RunResult result = vxtest::Run(run);
+  EXPECT_TRUE(result.has_screen);
+  return result.screen;
+}
+
+// True when `stty -a` output shows the flag set (not "-flag").
+bool FlagSet(const std::string& stty, const std::string& flag) {
+  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
+    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
+    size_t end = at + flag.size();
+    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+void ExpectSaneTerminal(vxtest::Tmux& terminal, int column, int row) {
+  std::string stty = terminal.SttyAfterExit();
+  for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig", "ixon"}) {
+    EXPECT_TRUE(FlagSet(stty, flag)) << flag << " in " << stty;
+  }
+  int cursor_column = 0;
+  int cursor_row = 0;
+  terminal.CursorPosition(&cursor_column, &cursor_row);
+  EXPECT_EQ(cursor_column, column);
+  EXPECT_EQ(cursor_row, row);
+  EXPECT_TRUE(terminal.CursorVisible());
+}
+
+std::string GlyphScript() {
+  std::string script = "#";
+  int in_row = 0;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == 7 || byte == 8 || byte == 10 || byte == 13 || byte == '#' || byte == '^') continue;
+    script += static_cast<char>(byte);
+    if (++in_row == 64) {
+      script += "\r\n";
+      in_row = 0;
+    }
+  }
+  return script + "#";
+}
+
+TEST(TerminalFoundation, EveryGlyphInItsColours) {
+  REQUIRE_TMUX();
+  for (const char* colour_term : {"", "truecolor"}) {
+    std::string directory = vxtest::MakeTemporaryDirectory();
+    vxtest::WriteFile(directory + "/GLYPHS.VXC", GlyphScript());
+    for (const char* colour : {"14", "300", "9"}) {
+      vxtest::Tmux terminal(80, 25, {std::string("COLORTERM=") + colour_term});
+      terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " GLYPHS " + colour + " X");
+      ASSERT_EQ(terminal.WaitForExit(), 0);
+      vxtest::Screen expected = HeadlessScreen(directory, {"GLYPHS", colour, "X"});
+      EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), expected), "")
+          << "colour " << colour << ", COLORTERM=" << colour_term;
+      ExpectSaneTerminal(terminal, 1, 24);
+    }
+  }
+}
+
+TEST(TerminalFoundation, ScrollingAndTheClosingScreen) {
+  REQUIRE_TMUX();
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  std::string script = "#";
+  for (int line = 1; line <= 40; ++line) script += "line " + std::to_string(line) + " of forty\r\n";
+  vxtest::WriteFile(directory + "/LINES.VXC", script + "#");
+  {
+    vxtest::Tmux terminal;
+    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " LINES 10 X");
+    ASSERT_EQ(terminal.WaitForExit(), 0);
+    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), HeadlessScreen(directory, {"LINES", "10", "X"})), "");
+  }
+  {
+    vxtest::Tmux terminal;
+    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " LINES");
+    ASSERT_EQ(terminal.WaitForExit(), 0);
+    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), HeadlessScreen(directory, {"LINES"})), "");
+    ExpectSaneTerminal(terminal, 1, 24);
+  }
+}
+
+TEST(TerminalFoundation, PromptKeysAndCtrlC) {
+  REQUIRE_TMUX();
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  vxtest::WriteFile(directory + "/SHOW", "#Shown#");
+  {
+    vxtest::Tmux terminal;
+    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax"));
+    ASSERT_TRUE(terminal.WaitForText("Enter Filename or Press Enter for Help"));
+    terminal.Type("SHX");
+    terminal.Keys({"BSpace", "F1", "Up"});  // keys without a character do nothing in a line
+    terminal.Type("OW", true);
+    ASSERT_EQ(terminal.WaitForExit(), 0);
+    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), HeadlessScreen(directory, {}, "SHOW\r")), "");
+    ExpectSaneTerminal(terminal, 1, 24);
+  }
+  {
+    vxtest::Tmux terminal;
+    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax"));
+    ASSERT_TRUE(terminal.WaitForText("Enter Filename or Press Enter for Help"));
+    terminal.Type("AB");
+    ASSERT_TRUE(terminal.WaitForText("AB"));
+    terminal.Keys({"C-c"});
+    EXPECT_EQ(terminal.WaitForExit(), 255);
+    EXPECT_NE(terminal.Capture().find("AB^C"), std::string::npos) << terminal.Capture();
+    ExpectSaneTerminal(terminal, 1, 3);
+  }
+}
+
+TEST(TerminalFoundation, WhatTheTerminalShowedStaysUntilWrittenOver) {
+  REQUIRE_TMUX();
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  vxtest::WriteFile(directory + "/SHORT.VXC", "#ab#");
+  vxtest::Tmux terminal;
+  terminal.Type("cd " + directory + " && clear && printf 'xxxxxxxx\\nyyyy\\n' && " + vxtest::ProgramPath("veltrax") +
+                    " SHORT 7 X; sleep 3600",
+                true);
+  ASSERT_TRUE(terminal.WaitForText("abxxxxxx"));
+  EXPECT_NE(terminal.Capture().find("\nyyyy"), std::string::npos) << terminal.Capture();
+}
+
+}  // namespace
