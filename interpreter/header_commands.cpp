@@ -7,14 +7,15 @@
 namespace interpreter {
 namespace {
 
+// Five text lines and three empty ones; support and downloads point to the documentation.
 constexpr const char* kHistoryScreen[] = {
     "Veltrax Command Script Interpreter  Version 7.01 Beta",
     "by the Veltrax project",
-    "Support: see the Veltrax documentation (man veltrax)",
+    "Support: see the Veltrax documentation (README.md)",
     "",
     "The latest copy can be downloaded from: ",
     "",
-    "  the Veltrax project's documentation (see README.md)",
+    "  the Veltrax project (see its documentation, README.md)",
     "",
 };
 static_assert(sizeof kHistoryScreen / sizeof kHistoryScreen[0] == 8, "the screen has eight lines");
