@@ -104,9 +104,9 @@ bool SleepUntil(const struct timespec& deadline) {
 
 void Initialise() {
   bool created = AttachOrCreateState();
+  process::Setup();
   terminal::Setup();
   renderer::Setup();
-  process::Setup();
   SharedState& state = State();
   if (created) {
     int column = 0;
@@ -195,6 +195,9 @@ uint8_t CursorRow() { return State().cursor_row; }
 void PauseMs(uint16_t milliseconds) {
   CheckBreak();
   RenderOrFail(renderer::Render());
+#ifdef VELTRAX_FUZZING
+  return;  // a fuzzer does not wait
+#endif
   if (speaker::Active()) {
     if (!speaker::Sound(milliseconds)) CtrlBreak();
     return;

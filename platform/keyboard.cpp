@@ -24,6 +24,13 @@ void Discard() {
   if (terminal::InputIsTerminal()) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
+#ifdef VELTRAX_FUZZING
+void ResetForFuzzing() {
+  g_decoder.Discard();
+  g_input_ended = false;
+}
+#endif
+
 bool NextKey(keys::Key* key) {
   while (true) {
     if (terminal::g_break_requested) {

@@ -15,4 +15,9 @@ void Discard();
 // The decoder, for bytes that reach the program outside a key read.
 keys::KeyDecoder& Decoder();
 
+#ifdef VELTRAX_FUZZING
+// Forgets the end of the input, for the next one.
+void ResetForFuzzing();
+#endif
+
 }  // namespace keyboard

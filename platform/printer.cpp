@@ -131,6 +131,7 @@ bool Write(const char* bytes, size_t length) {
 void Finish() {
   if (g_fd >= 0) close(g_fd);
   g_fd = -1;
+  g_destination = Destination::kUnopened;
   if (g_command > 0) {
     int status = 0;
     while (waitpid(g_command, &status, 0) < 0 && errno == EINTR) {

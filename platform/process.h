@@ -1,9 +1,12 @@
 // The ways out of a program: every one leaves the terminal sane.
 #pragma once
 
+#include <sys/types.h>
+
 namespace process {
 
-// Installs the handlers that restore the terminal when a signal ends the program.
+// Installs the handlers that restore the terminal when a signal ends the
+// program. Called before the terminal's mode is first changed.
 void Setup();
 
 // From here on the program is on its way out: console failures are not reported again.
@@ -13,5 +16,14 @@ bool Exiting();
 // Flushes open files, ends the print job, silences the speaker, leaves the
 // terminal as a shell expects it, writes the screen dump and ends the program.
 [[noreturn]] void Exit(int code);
+
+// The program this one waits for: a signal that ends this one ends it first,
+// so that no level of a chain is left behind on the terminal.
+void ChildStarted(pid_t child);
+void ChildEnded();
+
+#ifdef VELTRAX_FUZZING
+void ResetForFuzzing();
+#endif
 
 }  // namespace process

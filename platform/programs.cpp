@@ -15,6 +15,7 @@
 #include "platform/console_state.h"
 #include "platform/dos_names.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/renderer.h"
 #include "platform/terminal.h"
 
@@ -53,15 +54,28 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
 
   terminal::IgnoreBreak(true);
   pid_t child = 0;
+#ifdef VELTRAX_FUZZING
+  (void)executable;
+  int started = ENOENT;  // a fuzzer starts nothing
+#else
   int started = posix_spawn(&child, executable, nullptr, &attributes, argv, environ);
+#endif
   posix_spawnattr_destroy(&attributes);
+  int status = 0;
   if (started == 0) {
-    int status = 0;
+    process::ChildStarted(child);
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    process::ChildEnded();
   }
   terminal::IgnoreBreak(false);
   terminal::EnterRawMode();
+
+  if (started == 0 && kind == ProgramKind::kInterpreter && WIFSIGNALED(status)) {
+    // Killed in the middle of a frame, perhaps: nothing the terminal shows is sure.
+    console::State().repaint_all = 1;
+    console::State().scroll_region_set = 0;
+  }
 
   if (started == 0 && kind == ProgramKind::kForeign && terminal::OutputIsTerminal()) {
     renderer::ForgetTerminal();

@@ -147,8 +147,9 @@ size_t FormatRestoreSequence(char* out, int column, int row) {
 void EmergencyRestore(int column, int row) {
   if (g_output_terminal) {
     bool visible = row <= g_rows && column <= g_columns;
-    char sequence[64];
-    size_t length = FormatRestoreSequence(sequence, visible ? column : 0, visible ? row : 0);
+    // CAN (ECMA-48 8.3.6) first: the signal may have cut a sequence short.
+    char sequence[64] = "\x18";
+    size_t length = 1 + FormatRestoreSequence(sequence + 1, visible ? column : 0, visible ? row : 0);
     ssize_t ignored = write(STDOUT_FILENO, sequence, length);
     (void)ignored;
   }

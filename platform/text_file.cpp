@@ -8,7 +8,13 @@
 
 #include <cstring>
 
+#ifdef VELTRAX_FUZZING
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
+
 #include "platform/console.h"
+#include "platform/fuzzing.h"
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -81,6 +87,22 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
     length -= static_cast<size_t>(count);
   }
   return true;
+}
+
+int OpenPath(const char* path, int flags) {
+#ifdef VELTRAX_FUZZING
+  // Beneath the sandbox only: no absolute name, no "..", no link leads out.
+  struct open_how how;
+  std::memset(&how, 0, sizeof how);
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC | O_NONBLOCK);
+  how.mode = (flags & O_CREAT) != 0 ? 0666 : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  int fd = static_cast<int>(syscall(SYS_openat2, fuzzing::Sandbox(), path, &how, sizeof how));
+  if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != EISDIR) errno = EACCES;
+  return fd;
+#else
+  return open(path, flags | O_CLOEXEC, 0666);
+#endif
 }
 
 void WriteError(const char* text) {
@@ -156,11 +178,11 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
     kind_ = Kind::kPrinter;
   } else {
     kind_ = Kind::kDisk;
-    int fd = open(resolved.path, flags | O_CLOEXEC, 0666);
+    int fd = OpenPath(resolved.path, flags);
     if (fd < 0 && errno == EACCES && (flags & O_ACCMODE) == O_RDWR) {
       // A file that may be written but not read is still appended to.
       flags = (flags & ~O_ACCMODE) | O_WRONLY;
-      fd = open(resolved.path, flags | O_CLOEXEC, 0666);
+      fd = OpenPath(resolved.path, flags);
     }
     if (fd < 0) {
       int os_error = errno;
@@ -368,6 +390,15 @@ void TextFileHandle::Close() {
   fd_ = -1;  // the standard streams themselves stay open
 }
 
+#ifdef VELTRAX_FUZZING
+void TextFileHandle::CloseQuietly() {
+  if (kind_ == Kind::kDisk && fd_ >= 0) close(fd_);
+  fd_ = -1;
+  mode_ = Mode::kClosed;
+  buffer_length_ = 0;
+}
+#endif
+
 TextFileHandle& PrinterDevice() {
   static TextFileHandle printer_device;
   return printer_device;
@@ -377,6 +408,15 @@ void OpenPrinterDevice() {
   PrinterDevice().Assign("LPT1");
   PrinterDevice().CreateForWriting();
 }
+
+#ifdef VELTRAX_FUZZING
+void CloseOpenFilesForFuzzing() {
+  for (TextFileHandle*& handle : g_open_files) {
+    if (handle != nullptr) handle->CloseQuietly();
+    handle = nullptr;
+  }
+}
+#endif
 
 void FlushOpenFiles() {
   for (TextFileHandle* handle : g_open_files) {

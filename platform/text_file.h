@@ -93,6 +93,9 @@ class TextFileHandle {
   // Writes out what the buffer holds without ending the program on failure;
   // false when something could not be written. For the way out.
   bool FlushQuietly();
+#ifdef VELTRAX_FUZZING
+  void CloseQuietly();
+#endif
 
  private:
   enum class Mode : uint8_t { kClosed, kInput, kOutput };
@@ -119,6 +122,11 @@ class TextFileHandle {
 
 // Flushes every open file quietly, on the way out of the program.
 void FlushOpenFiles();
+
+#ifdef VELTRAX_FUZZING
+// Closes every open file without writing anything more.
+void CloseOpenFilesForFuzzing();
+#endif
 
 // The printer as a text file on "LPT1", passing every byte unchanged. Opened
 // at start-up; its destination is reached at the first line written.

@@ -19,6 +19,10 @@ TEST(BoundedString, KeepsTheFirstNBytesOfALongerText) {
   BoundedString<255> every_byte(std::string("\0\x1a\xff", 3));
   EXPECT_EQ(every_byte.Size(), 3u);
   EXPECT_EQ(every_byte[2], 0xFF);
+  // An empty view may point nowhere (the sanitizer build checks the copy).
+  BoundedString<5> empty(std::string_view{});
+  empty.Append(std::string_view{});
+  EXPECT_TRUE(empty.Empty());
 }
 
 TEST(BoundedString, OneBasedHelpers) {
