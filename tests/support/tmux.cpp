@@ -246,13 +246,13 @@ bool Tmux::WaitForFile(const std::string& path, int timeout_ms) const {
   return false;
 }
 
-void Tmux::RunAndHold(const std::string& directory, const std::string& command) {
+void Tmux::RunAndHold(const std::string& directory, const std::string& command, const std::string& after) {
   hold_directory_ = directory;
   unlink((directory + "/.exit-code").c_str());
   unlink((directory + "/.stty").c_str());
   unlink((directory + "/.started").c_str());
   Type("cd " + Quote(directory) + " && clear && echo > .started && " + command +
-           "; echo $? > .exit-code; stty -a > .stty; sleep 3600",
+           "; echo $? > .exit-code; stty -a > .stty; " + (after.empty() ? "" : after + "; ") + "sleep 3600",
        true);
   WaitForFile(directory + "/.started", 5000);
 }
@@ -264,6 +264,67 @@ int Tmux::WaitForExit(int timeout_ms) {
 }
 
 std::string Tmux::SttyAfterExit() const { return ReadFile(hold_directory_ + "/.stty"); }
+
+bool SttyFlagSet(const std::string& stty, const std::string& flag) {
+  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
+    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
+    size_t end = at + flag.size();
+    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n' || stty[end] == ';';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+std::string Tmux::ProblemsAfterExit(const std::string& marker) const {
+  std::ostringstream problems;
+  std::string stty = SttyAfterExit();
+  if (stty.empty()) problems << "no stty output\n";
+  for (const char* flag : {"icanon", "echo", "echoe", "opost", "onlcr", "icrnl", "isig", "iexten", "ixon"}) {
+    if (!SttyFlagSet(stty, flag)) problems << "stty: " << flag << " is not set\n";
+  }
+  // The keys that a shell's line discipline needs.
+  for (const char* key : {"intr = ^C", "quit = ^\\", "susp = ^Z", "eof = ^D"}) {
+    if (stty.find(key) == std::string::npos) problems << "stty: not " << key << "\n";
+  }
+  std::string flags = Output(Command(
+      "display-message -p -t t '#{cursor_flag} #{scroll_region_upper} #{scroll_region_lower} #{pane_height} "
+      "#{alternate_on} #{origin_flag}'"));
+  int cursor = -1, upper = -1, lower = -1, height = -1, alternate = -1, origin = -1;
+  if (sscanf(flags.c_str(), "%d %d %d %d %d %d", &cursor, &upper, &lower, &height, &alternate, &origin) != 6) {
+    problems << "tmux gave no flags: " << flags << "\n";
+  } else {
+    if (cursor != 1) problems << "the cursor is hidden\n";
+    if (upper != 0 || lower != height - 1) problems << "scroll region " << upper << "-" << lower << "\n";
+    if (alternate != 0) problems << "the alternate screen is on\n";
+    if (origin != 0) problems << "origin mode is on\n";
+  }
+  if (!marker.empty()) {
+    TerminalScreen screen = CaptureScreen();
+    bool found = false;
+    for (const std::vector<TerminalCell>& row : screen.rows) {
+      std::string text;
+      for (const TerminalCell& cell : row) text += cell.glyph;
+      size_t at = text.find(marker);
+      if (at == std::string::npos) continue;
+      found = true;
+      // Glyphs before the marker may be wider than one byte: count cells.
+      size_t bytes = 0;
+      size_t cell_index = 0;
+      while (bytes < at) bytes += row[cell_index++].glyph.size();
+      for (size_t i = 0; i < marker.size(); ++i) {
+        const TerminalCell& cell = row[cell_index + i];
+        if (cell.foreground != -1 || cell.background != -1 || cell.blink) {
+          problems << "text after the program is drawn in fg " << cell.foreground << " bg " << cell.background
+                   << (cell.blink ? " blinking" : "") << "\n";
+          break;
+        }
+      }
+      break;
+    }
+    if (!found) problems << "the shell's marker " << marker << " is not on the screen\n";
+  }
+  return problems.str();
+}
 
 void Tmux::Release() {
   Keys({"C-c"});

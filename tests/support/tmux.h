@@ -12,6 +12,9 @@ namespace vxtest {
 
 bool TmuxAvailable();
 
+// True when `stty -a` output shows the flag set (not "-flag").
+bool SttyFlagSet(const std::string& stty, const std::string& flag);
+
 // One terminal cell as tmux shows it.
 struct TerminalCell {
   std::string glyph;  // UTF-8
@@ -53,12 +56,18 @@ class Tmux {
   bool WaitForFile(const std::string& path, int timeout_ms = 10000) const;
 
   // Clears the terminal, then runs `command` in `directory` through the shell;
-  // afterwards its exit code and `stty -a` go to files and the terminal waits,
-  // so the screen stays as the program left it. Returns once it has started.
-  void RunAndHold(const std::string& directory, const std::string& command);
+  // afterwards its exit code and `stty -a` go to files, the shell runs `after`
+  // and the terminal waits, so the screen stays as the program left it.
+  // Returns once it has started.
+  void RunAndHold(const std::string& directory, const std::string& command, const std::string& after = "");
   // After RunAndHold: waits for the program's end and gives its exit code (-1 on time-out).
   int WaitForExit(int timeout_ms = 15000);
   std::string SttyAfterExit() const;
+  // What is not as a shell expects it once the held program has ended: a mode
+  // of `stty` unset, a hidden cursor, a scroll region short of the terminal,
+  // the alternate screen, origin mode; and, when `marker` was printed after
+  // the program, a pen other than the terminal's default. Empty when sane.
+  std::string ProblemsAfterExit(const std::string& marker = "") const;
   // Ends the hold, back to the shell prompt.
   void Release();
 

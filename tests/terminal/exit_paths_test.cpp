@@ -1,0 +1,196 @@
+// Every way out of a script, at every level of a chain, leaves the terminal
+// as a shell expects it: the end of the script, ~HALT~, a runtime error,
+// Ctrl-C, SIGTERM, SIGHUP, SIGQUIT and the crash signals. The level that ends
+// is the innermost of a chain of one, two or three interpreters; the levels
+// above it go on and end normally. A signal to an outer level of a chain of
+// three ends that level and every level below it, the innermost first.
+// SIGKILL cannot be caught: the level above puts the terminal right.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+#define REQUIRE_TMUX() \
+  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+enum class Way { kEnd, kHalt, kRuntimeError, kCtrlC, kSignal };
+
+struct ExitCase {
+  const char* name;
+  Way way;
+  int signal_number;  // for kSignal
+  int depth;          // interpreters in the chain
+  int target;         // the level the signal goes to; the innermost one when 0
+};
+
+std::string PrintName(const testing::TestParamInfo<ExitCase>& info) { return info.param.name; }
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ExitCase> AllCases() {
+  struct Named {
+    const char* name;
+    Way way;
+    int signal_number;
+  };
+  static const Named kWays[] = {
+      {"End", Way::kEnd, 0},           {"Halt", Way::kHalt, 0},     {"RuntimeError", Way::kRuntimeError, 0},
+      {"CtrlC", Way::kCtrlC, 0},       {"Term", Way::kSignal, SIGTERM}, {"Hup", Way::kSignal, SIGHUP},
+      {"Quit", Way::kSignal, SIGQUIT}, {"Segv", Way::kSignal, SIGSEGV}, {"Bus", Way::kSignal, SIGBUS},
+      {"Fpe", Way::kSignal, SIGFPE},   {"Abrt", Way::kSignal, SIGABRT}, {"Kill", Way::kSignal, SIGKILL},
+  };
+  static std::vector<std::string> names;  // gtest keeps the pointers
+  std::vector<ExitCase> cases;
+  names.reserve(64);
+  for (const Named& way : kWays) {
+    bool killed = way.signal_number == SIGKILL;
+    for (int depth = killed ? 2 : 1; depth <= 3; ++depth) {
+      names.push_back(std::string(way.name) + "AtLevel" + std::to_string(depth));
+      cases.push_back({names.back().c_str(), way.way, way.signal_number, depth, 0});
+    }
+    if (way.way == Way::kSignal && !killed) {
+      for (int target : {1, 2}) {
+        names.push_back(std::string(way.name) + "ToLevel" + std::to_string(target) + "OfThree");
+        cases.push_back({names.back().c_str(), way.way, way.signal_number, 3, target});
+      }
+    }
+  }
+  return cases;
+}
+
+// Level k of the chain: it tells its process number, shows itself, starts the
+// next level and writes a line when that has ended. The innermost level ends
+// the way the case says; a runtime error is a script that cannot be read.
+void WriteChain(const std::string& directory, const ExitCase& c) {
+  vxtest::WriteFile(directory + "/pid.sh", "#!/bin/sh\necho $PPID > pid.$1.new && mv pid.$1.new pid.$1\n");
+  chmod((directory + "/pid.sh").c_str(), 0755);
+  for (int level = 1; level <= c.depth; ++level) {
+    std::string k = std::to_string(level);
+    std::string script = "~COLOR" + std::to_string(level + 9) + "~~BCOLOR" + k + "~#level " + k + "#@~RUN pid.sh :" +
+                         k + "~";
+    if (level < c.depth) {
+      std::string next = level + 1 == c.depth && c.way == Way::kRuntimeError ? "UNREADABLE" : "L" + std::to_string(level + 1);
+      script += "~CALL " + next + " 7 X~~XY1," + std::to_string(18 + level) + "~#back in " + k + "#";
+    } else if (c.way == Way::kEnd) {
+      script += "#the end#@";
+    } else if (c.way == Way::kHalt) {
+      script += "~HALT~#not shown#";
+    } else {
+      script += "~GET A~#not reached#";
+    }
+    vxtest::WriteFile(directory + "/L" + k + ".VXC", script);
+  }
+  // Reading this process's own memory at its first byte fails: a read error while loading.
+  symlink("/proc/self/mem", (directory + "/UNREADABLE.VXC").c_str());
+}
+
+int TargetLevel(const ExitCase& c) { return c.target == 0 ? c.depth : c.target; }
+
+int ExpectedExitCode(const ExitCase& c) {
+  if (TargetLevel(c) > 1) return 0;  // the outermost level goes on and ends normally
+  switch (c.way) {
+    case Way::kEnd:
+    case Way::kHalt:
+      return 0;
+    case Way::kRuntimeError:
+      return 100;
+    case Way::kCtrlC:
+      return 255;
+    case Way::kSignal:
+      return 128 + c.signal_number;
+  }
+  return -1;
+}
+
+class ExitPaths : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitPaths, LeaveTheTerminalSane) {
+  REQUIRE_TMUX();
+  const ExitCase& c = GetParam();
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  WriteChain(directory, c);
+  vxtest::Tmux terminal;
+  std::string first = c.depth == 1 && c.way == Way::kRuntimeError ? "UNREADABLE" : "L1";
+  terminal.RunAndHold(directory, "ulimit -c 0; " + vxtest::ProgramPath("veltrax") + " " + first + " 7 X",
+                      "echo; printf AFTER-EXIT");
+  if (c.way == Way::kCtrlC || c.way == Way::kSignal) {
+    std::string innermost = directory + "/pid." + std::to_string(c.depth);
+    ASSERT_TRUE(terminal.WaitForFile(innermost)) << terminal.Capture();
+    // The innermost level is waiting for a line once its process number is known.
+    ASSERT_TRUE(terminal.WaitForText("level " + std::to_string(c.depth))) << terminal.Capture();
+    usleep(100000);
+    if (c.way == Way::kCtrlC) {
+      terminal.Keys({"C-c"});
+    } else {
+      std::string target = directory + "/pid." + std::to_string(TargetLevel(c));
+      pid_t pid = std::atoi(vxtest::ReadFile(target).c_str());
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(kill(pid, c.signal_number), 0);
+    }
+  }
+  EXPECT_EQ(terminal.WaitForExit(), ExpectedExitCode(c)) << terminal.Capture();
+  ASSERT_TRUE(terminal.WaitForText("AFTER-EXIT")) << terminal.Capture();
+  EXPECT_EQ(terminal.ProblemsAfterExit("AFTER-EXIT"), "") << terminal.Capture();
+  std::string screen = terminal.Capture();
+  // The levels above the one that ended went on; those below it ended with it.
+  for (int level = 1; level < c.depth; ++level) {
+    bool went_on = level < TargetLevel(c);
+    EXPECT_EQ(screen.find("back in " + std::to_string(level)) != std::string::npos, went_on)
+        << "level " << level << "\n" << screen;
+  }
+  for (int level = TargetLevel(c); c.way == Way::kSignal && level <= c.depth; ++level) {
+    pid_t pid = std::atoi(vxtest::ReadFile(directory + "/pid." + std::to_string(level)).c_str());
+    EXPECT_NE(kill(pid, 0), 0) << "level " << level << " still runs";
+  }
+  if (c.way == Way::kRuntimeError) {
+    EXPECT_NE(screen.find("Runtime error 100 at 0001:0004."), std::string::npos) << screen;
+  }
+  if (c.way == Way::kCtrlC) {
+    EXPECT_NE(screen.find("^C"), std::string::npos) << screen;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayAtEveryLevel, ExitPaths, testing::ValuesIn(AllCases()), PrintName);
+
+// The terminal closes under a chain of three waiting for a line: every level
+// ends (none is left behind reading a terminal that is gone) and the screen
+// dump is written.
+TEST(ExitPathsTerminalClosed, EveryLevelEnds) {
+  REQUIRE_TMUX();
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  ExitCase c{"closed", Way::kSignal, SIGHUP, 3, 0};
+  WriteChain(directory, c);
+  std::string dump = directory + "/screen.dump";
+  std::vector<pid_t> pids;
+  {
+    vxtest::Tmux terminal(80, 25, {"VELTRAX_SCREEN_DUMP=" + dump});
+    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " L1 7 X");
+    ASSERT_TRUE(terminal.WaitForFile(directory + "/pid.3")) << terminal.Capture();
+    ASSERT_TRUE(terminal.WaitForText("level 3")) << terminal.Capture();
+    for (int level = 1; level <= 3; ++level) {
+      pids.push_back(std::atoi(vxtest::ReadFile(directory + "/pid." + std::to_string(level)).c_str()));
+    }
+  }  // the tmux server ends: the terminal is gone
+  for (int waited = 0; waited < 5000; waited += 50) {
+    bool any = false;
+    for (pid_t pid : pids) any = any || kill(pid, 0) == 0;
+    if (!any) break;
+    usleep(50000);
+  }
+  for (size_t level = 0; level < pids.size(); ++level) {
+    EXPECT_NE(kill(pids[level], 0), 0) << "level " << level + 1 << " still runs";
+  }
+  vxtest::Screen screen;
+  ASSERT_TRUE(screen.Parse(vxtest::ReadFile(dump)));
+  EXPECT_EQ(screen.Row(1), "level 3") << screen.Text();
+}
+
+}  // namespace
