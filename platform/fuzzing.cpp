@@ -33,7 +33,7 @@ void ResetPlatform() {
   terminal::g_resized = 0;
   keyboard::ResetForFuzzing();
   platform::CloseOpenFilesForFuzzing();
-  printer::Finish();
+  printer::ResetForFuzzing();
 }
 
 }  // namespace fuzzing

@@ -12,7 +12,6 @@
 #include "platform/console.h"
 #include "platform/console_state.h"
 #include "platform/fuzzing.h"
-#include "platform/printer.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "platform/text_file.h"
@@ -107,7 +106,7 @@ void ChildEnded() { g_child = 0; }
 void Exit(int code) {
   BeginExit();
   platform::FlushOpenFiles();
-  printer::Finish();
+  platform::FinishPrinter(code);
   speaker::Shutdown();
   console::Shutdown();
 #ifdef VELTRAX_FUZZING
