@@ -2,6 +2,7 @@
 #include "tests/support/program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -161,6 +162,11 @@ RunResult Run(const ProgramRun& run) {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  bool drop = run.unprivileged && geteuid() == 0;
+  if (drop) {
+    chmod(scratch.c_str(), 0777);
+    chmod(result.directory.c_str(), 0777);
+  }
   pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
@@ -171,6 +177,7 @@ RunResult Run(const ProgramRun& run) {
     dup2(output, 1);
     dup2(error, 2);
     if (chdir(result.directory.c_str()) != 0) _exit(126);
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -32,6 +32,9 @@ struct ProgramRun {
   std::vector<std::string> environment;     // extra NAME=VALUE settings
   std::string directory;                    // working directory; a fresh one when empty
   int timeout_seconds = 30;
+  // Run as another user (nobody) when the tests run as root, so that file
+  // permissions bind the program; the directories are opened to it.
+  bool unprivileged = false;
 };
 
 struct RunResult {
