@@ -1,5 +1,6 @@
 // Every way out of a script, at every level of a chain, leaves the terminal
-// as a shell expects it: the end of the script, ~HALT~, a runtime error,
+// as a shell expects it: the end of the script, ~HALT~, a runtime error (a
+// script that cannot be read, a printer that is a full device),
 // Ctrl-C, SIGTERM, SIGHUP, SIGQUIT and the crash signals. The level that ends
 // is the innermost of a chain of one, two or three interpreters; the levels
 // above it go on and end normally. A signal to an outer level of a chain of
@@ -22,7 +23,7 @@ namespace {
 #define REQUIRE_TMUX() \
   if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
 
-enum class Way { kEnd, kHalt, kRuntimeError, kCtrlC, kSignal };
+enum class Way { kEnd, kHalt, kRuntimeError, kFullPrinter, kCtrlC, kSignal };
 
 struct ExitCase {
   const char* name;
@@ -43,7 +44,7 @@ std::vector<ExitCase> AllCases() {
   };
   static const Named kWays[] = {
       {"End", Way::kEnd, 0},           {"Halt", Way::kHalt, 0},     {"RuntimeError", Way::kRuntimeError, 0},
-      {"CtrlC", Way::kCtrlC, 0},       {"Term", Way::kSignal, SIGTERM}, {"Hup", Way::kSignal, SIGHUP},
+      {"FullPrinter", Way::kFullPrinter, 0}, {"CtrlC", Way::kCtrlC, 0},       {"Term", Way::kSignal, SIGTERM}, {"Hup", Way::kSignal, SIGHUP},
       {"Quit", Way::kSignal, SIGQUIT}, {"Segv", Way::kSignal, SIGSEGV}, {"Bus", Way::kSignal, SIGBUS},
       {"Fpe", Way::kSignal, SIGFPE},   {"Abrt", Way::kSignal, SIGABRT}, {"Kill", Way::kSignal, SIGKILL},
   };
@@ -83,6 +84,8 @@ void WriteChain(const std::string& directory, const ExitCase& c) {
       script += "#the end#@";
     } else if (c.way == Way::kHalt) {
       script += "~HALT~#not shown#";
+    } else if (c.way == Way::kFullPrinter) {
+      script += "~PRINT <lost>~#not reached#";
     } else {
       script += "~GET A~#not reached#";
     }
@@ -102,6 +105,8 @@ int ExpectedExitCode(const ExitCase& c) {
       return 0;
     case Way::kRuntimeError:
       return 100;
+    case Way::kFullPrinter:
+      return 160;
     case Way::kCtrlC:
       return 255;
     case Way::kSignal:
@@ -117,7 +122,7 @@ TEST_P(ExitPaths, LeaveTheTerminalSane) {
   const ExitCase& c = GetParam();
   std::string directory = vxtest::MakeTemporaryDirectory();
   WriteChain(directory, c);
-  vxtest::Tmux terminal;
+  vxtest::Tmux terminal(80, 25, {"VELTRAX_PRINTER=/dev/full"});
   std::string first = c.depth == 1 && c.way == Way::kRuntimeError ? "UNREADABLE" : "L1";
   terminal.RunAndHold(directory, "ulimit -c 0; " + vxtest::ProgramPath("veltrax") + " " + first + " 7 X",
                       "echo; printf AFTER-EXIT");
@@ -152,6 +157,9 @@ TEST_P(ExitPaths, LeaveTheTerminalSane) {
   }
   if (c.way == Way::kRuntimeError) {
     EXPECT_NE(screen.find("Runtime error 100 at 0001:0004."), std::string::npos) << screen;
+  }
+  if (c.way == Way::kFullPrinter) {
+    EXPECT_NE(screen.find("Runtime error 160 at 0003:0001."), std::string::npos) << screen;
   }
   if (c.way == Way::kCtrlC) {
     EXPECT_NE(screen.find("^C"), std::string::npos) << screen;
