@@ -128,6 +128,7 @@ void Initialise() {
   terminal::Setup();
   renderer::Setup();
   process::Setup();
+  speaker::Setup();
   SharedState& state = State();
   if (created) {
     int column = 0;

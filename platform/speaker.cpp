@@ -306,8 +306,11 @@ void WriteCaptureHeader() {
   (void)ignored;
 }
 
+}  // namespace
+
 // The first program of a chain empties the file; the programs it starts add to it.
-void OpenCapture() {
+void Setup() {
+  if (g_capture_opened) return;
   g_capture_opened = true;
   const char* path = getenv("VELTRAX_SOUND_FILE");
   if (path == nullptr || *path == '\0') return;
@@ -326,6 +329,8 @@ void OpenCapture() {
   state.sound_capture_started = 1;
   WriteCaptureHeader();
 }
+
+namespace {
 
 uint64_t SamplesFor(int64_t milliseconds) {
   return (static_cast<uint64_t>(milliseconds) * kSampleRate + 500) / 1000;
@@ -350,7 +355,7 @@ void StopTone() {
 bool Active() { return g_active; }
 
 void Capture(uint16_t milliseconds) {
-  if (!g_capture_opened) OpenCapture();
+  Setup();
   if (g_capture_fd < 0) return;
   g_capture_mark = lseek(g_capture_fd, 0, SEEK_END);
   uint64_t total = SamplesFor(milliseconds);

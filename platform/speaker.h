@@ -5,6 +5,10 @@
 
 namespace speaker {
 
+// Opens VELTRAX_SOUND_FILE when it is set: the first program of a chain empties
+// it, so a run without tones leaves a WAV file without samples.
+void Setup();
+
 // Starts a tone; 18 Hz or less sounds nothing. The first tone starts the tone
 // process, which loads the sound library; this process only sends it requests.
 void StartTone(uint16_t frequency);
