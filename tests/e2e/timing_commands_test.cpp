@@ -4,8 +4,10 @@
 // command shows where it left the cursor.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -422,6 +424,35 @@ TEST(TimingCommands, ToneReachesTheSoundDevice) {
   ASSERT_GT(samples.size(), static_cast<size_t>(SamplesFor(250)));
   EXPECT_LT(samples.size(), static_cast<size_t>(SamplesFor(2000)));
   EXPECT_NEAR(MeasuredFrequency(samples, 0, samples.size()), 440, 5);
+}
+
+// On a machine without the sound library the tones are silent and the script
+// runs on: the library is hidden by a bind mount in a mount namespace.
+TEST(TimingCommands, TonesWithoutTheSoundLibrary) {
+  void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) GTEST_SKIP() << "libasound.so.2 is not installed: nothing to hide";
+  struct link_map* map = nullptr;
+  char resolved[4096] = {};
+  bool found = dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && realpath(map->l_name, resolved) != nullptr;
+  dlclose(library);
+  if (!found || geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0) {
+    GTEST_SKIP() << "needs root and unshare to hide the sound library";
+  }
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  vxtest::ProgramRun run;
+  run.program = "/usr/bin/unshare";
+  run.arguments = {"-m", "/bin/sh", "-c",
+                   std::string("mount --bind /dev/null ") + resolved + " || exit 99; exec " +
+                       vxtest::ProgramPath("veltrax") + " DEMO 7 X"};
+  run.files["DEMO.VXC"] = "~SOUND440,300~~SOUND880,300~#done#";
+  run.environment = {CaptureSetting(directory)};
+  vxtest::RunResult result = vxtest::Run(run);
+  if (result.exit_code == 99) GTEST_SKIP() << "this machine allows no bind mount";
+  EXPECT_EQ(result.exit_code, 0);
+  ASSERT_TRUE(result.has_screen);
+  EXPECT_EQ(result.screen.Row(1), "done");
+  ExpectCapture(vxtest::ReadFile(directory + "/sound.wav"), {{440, 300}, {880, 300}}, "without the library");
+  EXPECT_TRUE(NoProcessIn(result.directory));
 }
 
 // ---- Durations, against a wide margin ----
