@@ -148,8 +148,13 @@ bool TopUp(const Alsa& alsa, void* pcm, uint16_t frequency, int64_t started_ms, 
   return true;
 }
 
+// Requests below 19 Hz are never tones.
+constexpr uint16_t kStopRequest = 0;
+constexpr uint16_t kReleaseRequest = 1;  // stop, and close the device now
+
 // Plays what the requests on descriptor `requests` ask for: a frequency starts
-// a tone, 0 stops it. Ends when the pipe closes, that is when the interpreter ends.
+// a tone, kStopRequest stops it, kReleaseRequest also gives the device back.
+// Ends when the pipe closes, that is when the interpreter ends.
 [[noreturn]] void PlayRequests(int requests) {
   Alsa alsa;
   bool loaded = false;
@@ -183,7 +188,11 @@ bool TopUp(const Alsa& alsa, void* pcm, uint16_t frequency, int64_t started_ms, 
           alsa.pcm_drop(pcm);  // silent at once
           alsa.pcm_prepare(pcm);
         }
-        frequency = request;
+        if (request == kReleaseRequest && pcm != nullptr) {
+          alsa.pcm_close(pcm);
+          pcm = nullptr;
+        }
+        frequency = request == kReleaseRequest ? 0 : request;
         started_ms = NowMs();
         silent_since_ms = started_ms;
         played = 0;
@@ -348,8 +357,12 @@ void StartTone(uint16_t frequency) {
 
 void StopTone() {
   g_active = false;
-  if (g_frequency != 0) Request(0);
+  if (g_frequency != 0) Request(kStopRequest);
   g_frequency = 0;
+}
+
+void ReleaseDevice() {
+  if (g_tone_process >= 0) Request(kReleaseRequest);
 }
 
 bool Active() { return g_active; }
@@ -387,7 +400,7 @@ void Shutdown() {
 void EmergencyStop() {
   int fd = g_requests;
   if (fd < 0) return;
-  uint16_t stop = 0;
+  uint16_t stop = kStopRequest;
   ssize_t ignored = write(fd, &stop, sizeof stop);
   (void)ignored;
   close(fd);

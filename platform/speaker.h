@@ -23,6 +23,9 @@ void Capture(uint16_t milliseconds);
 // The wait after the last Capture ended after `milliseconds`: the capture is cut there.
 void CutCapture(int64_t milliseconds);
 
+// Gives the sound device back at once, so that a program started now finds it free.
+void ReleaseDevice();
+
 // Silences the tone and lets the tone process end.
 void Shutdown();
 // From a signal handler: async-signal-safe.
