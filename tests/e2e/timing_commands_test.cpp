@@ -151,7 +151,8 @@ TEST(TimingCommands, TimeAndDateOfAGivenClock) {
     vxtest::RunResult result =
         RunScript(c.script, "",
                   {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + c.clock,
-                   "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC"});
+                   "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC",
+                   "ASAN_OPTIONS=verify_asan_link_order=0"});  // a sanitizer build takes the preload too
     ASSERT_TRUE(result.has_screen) << c.clock;
     EXPECT_EQ(result.screen.Row(1), c.row_one) << c.clock << " " << c.script;
   }
@@ -196,7 +197,9 @@ int SamplesFor(int milliseconds) {
 
 uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
   uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+  for (int i = count - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+  }
   return value;
 }
 
@@ -419,7 +422,9 @@ TEST(TimingCommands, ToneReachesTheSoundDevice) {
   EXPECT_TRUE(NoProcessIn(result.directory));
   std::string bytes = vxtest::ReadFile(played);
   std::vector<int16_t> samples;
-  for (size_t at = 0; at + 1 < bytes.size(); at += 2) samples.push_back(static_cast<int16_t>(LittleEndian(bytes, at, 2)));
+  for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    samples.push_back(static_cast<int16_t>(LittleEndian(bytes, at, 2)));
+  }
   // Real-time playback: the length is only roughly the tone's, the pitch exact.
   ASSERT_GT(samples.size(), static_cast<size_t>(SamplesFor(250)));
   EXPECT_LT(samples.size(), static_cast<size_t>(SamplesFor(2000)));
