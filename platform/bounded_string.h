@@ -24,7 +24,7 @@ class BoundedString {
 
   void Assign(std::string_view text) {
     size_ = static_cast<uint8_t>(text.size() < N ? text.size() : N);
-    if (size_ > 0) std::memcpy(data_, text.data(), size_);  // an empty view may have no data at all
+    if (size_ > 0) std::memcpy(data_, text.data(), size_);  // an empty view may hold no pointer
   }
   BoundedString& operator=(std::string_view text) {
     Assign(text);

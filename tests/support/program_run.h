@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct ProgramRun {
   // Run as another user (nobody) when the tests run as root, so that file
   // permissions bind the program; the directories are opened to it.
   bool unprivileged = false;
+  // Called once the program has started, with its process id and the working
+  // directory; it may wait for a file or send the program a signal.
+  std::function<void(int pid, const std::string& directory)> while_running;
 };
 
 struct RunResult {
