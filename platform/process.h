@@ -1,6 +1,7 @@
 // The ways out of a program: every one leaves the terminal sane.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 namespace process {
@@ -21,6 +22,9 @@ bool Exiting();
 // so that no level of a chain is left behind on the terminal.
 void ChildStarted(pid_t child);
 void ChildEnded();
+// The signals that end a program through the handlers; blocked while a child
+// starts, so that none comes between its start and ChildStarted.
+void FatalSignals(sigset_t* set);
 
 #ifdef VELTRAX_FUZZING
 void ResetForFuzzing();

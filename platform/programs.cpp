@@ -56,16 +56,21 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
 
   terminal::IgnoreBreak(true);
   pid_t child = 0;
+  sigset_t fatal;
+  sigset_t previous;
+  process::FatalSignals(&fatal);
+  sigprocmask(SIG_BLOCK, &fatal, &previous);
 #ifdef VELTRAX_FUZZING
   (void)executable;
   int started = ENOENT;  // a fuzzer starts nothing
 #else
   int started = posix_spawn(&child, executable, nullptr, &attributes, argv, environ);
 #endif
+  if (started == 0) process::ChildStarted(child);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   posix_spawnattr_destroy(&attributes);
   int status = 0;
   if (started == 0) {
-    process::ChildStarted(child);
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     process::ChildEnded();

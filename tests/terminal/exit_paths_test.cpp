@@ -202,3 +202,30 @@ TEST(ExitPathsTerminalClosed, EveryLevelEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program that ignores SIGTERM, as an interactive shell does: when the
+// script that started it is told to end, the program is ended too, after a
+// grace time, and the terminal is sane.
+TEST(ExitPathsStartedProgram, ThatIgnoresTheSignalIsEndedWithTheScript) {
+  REQUIRE_TMUX();
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  vxtest::WriteFile(directory + "/stubborn.sh",
+                    "#!/bin/sh\ntrap '' TERM\necho $$ > child.new && mv child.new child\n"
+                    "echo $PPID > parent.new && mv parent.new parent\nwhile :; do sleep 1; done\n");
+  chmod((directory + "/stubborn.sh").c_str(), 0755);
+  vxtest::WriteFile(directory + "/MAIN.VXC", "#before#~RUN stubborn.sh~#after#");
+  vxtest::Tmux terminal;
+  terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " MAIN 7 X", "echo; printf AFTER-EXIT");
+  ASSERT_TRUE(terminal.WaitForFile(directory + "/parent")) << terminal.Capture();
+  pid_t script = std::atoi(vxtest::ReadFile(directory + "/parent").c_str());
+  pid_t program = std::atoi(vxtest::ReadFile(directory + "/child").c_str());
+  ASSERT_EQ(kill(script, SIGTERM), 0);
+  EXPECT_EQ(terminal.WaitForExit(), 128 + SIGTERM) << terminal.Capture();
+  EXPECT_NE(kill(program, 0), 0) << "the program still runs";
+  ASSERT_TRUE(terminal.WaitForText("AFTER-EXIT")) << terminal.Capture();
+  EXPECT_EQ(terminal.ProblemsAfterExit("AFTER-EXIT"), "") << terminal.Capture();
+}
+
+}  // namespace
