@@ -11,6 +11,9 @@ void RunCommand(std::string_view token, std::string_view argument);
 void DoCommand(std::string_view token, std::string_view argument);
 void CallCommand(std::string_view token, std::string_view argument);
 void DosCommand(std::string_view token, std::string_view argument);
+// Starts the interpreter on a script, with a tail that gives it light green and
+// no closing screen, and waits for it.
+void RunSubScript(std::string_view name);
 // variable_commands.cpp
 void SetCommand(std::string_view token, std::string_view argument);
 void GetCommand(std::string_view token, std::string_view argument);

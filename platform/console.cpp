@@ -121,6 +121,12 @@ void Initialise() {
   g_attribute = state.cells[state.cursor_row - 1][state.cursor_column - 1].attribute & 0x7F;
 }
 
+void InitialiseDetached() {
+  CreateDetachedState();
+  g_attribute = 0x07;
+  g_pending_scan_code = -1;
+}
+
 void WriteText(std::string_view text) {
   CheckBreak();
   for (size_t i = 0; i < text.size(); ++i) PutByte(ByteAt(text, i));

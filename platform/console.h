@@ -13,6 +13,10 @@ namespace console {
 // takes TextAttribute from the cell under the cursor with blink cleared.
 void Initialise();
 
+// A console of its own that is never rendered and writes no screen dump, for
+// tests and fuzzing; keys still come from standard input.
+void InitialiseDetached();
+
 void WriteText(std::string_view text);
 void WriteText(uint8_t byte);
 void WriteNumber(int32_t value);  // decimal, no leading zeros or blanks

@@ -102,6 +102,12 @@ bool AttachOrCreateState() {
   return true;
 }
 
+void CreateDetachedState() {
+  g_state = &g_private_state;
+  g_owner = false;
+  InitialiseState(*g_state);
+}
+
 int FormatScreenDump(const SharedState& state, char* out) {
   static const char kHex[] = "0123456789abcdef";
   int length = 0;

@@ -50,6 +50,9 @@ SharedState& State();
 // Returns true when this process created the state.
 bool AttachOrCreateState();
 
+// A fresh state of this process's own, shared with no one and never dumped.
+void CreateDetachedState();
+
 // True when this process created the state and so owns the screen dump.
 bool OwnsState();
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/bounded_string.h"
@@ -99,6 +100,12 @@ void RunProgram(std::string_view path, std::string_view tail, ProgramKind kind) 
   std::memcpy(argument_zero, written.Data(), written.Size());
   argument_zero[written.Size()] = '\0';
   Spawn(resolved.path, argument_zero, tail, kind);
+}
+
+void RunShell() {
+  const char* shell = getenv("SHELL");
+  if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
+  Spawn(shell, shell, "", ProgramKind::kForeign);
 }
 
 void RunInterpreter(std::string_view launcher_name, std::string_view tail) {

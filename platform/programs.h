@@ -20,6 +20,10 @@ void RunProgram(std::string_view path, std::string_view tail,
 // Runs this interpreter's own executable, whatever name the launcher writes.
 void RunInterpreter(std::string_view launcher_name, std::string_view tail);
 
+// Runs the user's command shell ($SHELL, else /bin/sh), interactive and
+// without arguments, and waits for it.
+void RunShell();
+
 // Splits `text` at bytes of 32 or less into at most `capacity` NUL-terminated
 // words stored in `storage` (text.size() * 2 + 2 bytes); returns the count.
 int SplitWords(std::string_view text, char* storage, char** words, int capacity);

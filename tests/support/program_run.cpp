@@ -135,9 +135,17 @@ RunResult Run(const ProgramRun& run) {
   WriteFile(keys_path, run.keys);
 
   std::vector<std::string> environment;
+  auto overridden = [&](const std::string& setting) {
+    std::string name = setting.substr(0, setting.find('=') + 1);
+    for (const std::string& own : run.environment) {
+      if (own.rfind(name, 0) == 0) return true;
+    }
+    return false;
+  };
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string setting = *entry;
     if (setting.rfind("VELTRAX_", 0) == 0) continue;  // no setting of the test's own leaks in
+    if (overridden(setting)) continue;
     environment.push_back(setting);
   }
   environment.push_back("VELTRAX_SCREEN_DUMP=" + dump_path);

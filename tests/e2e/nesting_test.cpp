@@ -1,0 +1,180 @@
+// Scripts and programs started from scripts: ~RUN, ~DO, ~CALL, ~DOS~, ~IF and
+// ~IF NOT, over one shared screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+
+namespace {
+
+// A working directory holding the scripts and REC, a program that appends
+// its working directory and arguments to record.log.
+vxtest::ProgramRun Fixture(const std::map<std::string, std::string>& scripts) {
+  vxtest::ProgramRun run;
+  run.directory = vxtest::MakeTemporaryDirectory();
+  EXPECT_EQ(symlink(vxtest::ProgramPath("record_args").c_str(), (run.directory + "/REC").c_str()), 0);
+  for (const auto& [name, text] : scripts) vxtest::WriteFile(run.directory + "/" + name, text);
+  run.arguments = {"MAIN", "7", "X"};
+  return run;
+}
+
+std::vector<std::string> RecordedLines(const vxtest::RunResult& result) {
+  std::vector<std::string> lines;
+  std::string log = result.File("record.log");
+  std::string prefix = result.directory + "|";
+  size_t start = 0;
+  for (size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = log.substr(start, end - start);
+    if (line.rfind(prefix, 0) == 0) line = line.substr(prefix.size());  // the working directory
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Nesting, RunTakesProgramAndArgumentsAtTheColon) {
+  vxtest::ProgramRun run = Fixture({{"MAIN.VXC",
+                                     "~RUN REC :a b~"          // program, " :", arguments
+                                     "~RUN REC:x~"             // tries RE: nothing runs, x is kept
+                                     "~RUN REC~"               // the kept arguments
+                                     "~RUN NOSUCH :z~"         // passed over
+                                     "~RUN rec~"               // letter case does not matter
+                                     "~RUN :q~"                // a first colon belongs to the program
+                                     "~RUN C:\\REC :w~"        // a drive's colon: no program
+                                     "~RUN REC~"
+                                     "~RUN REC :w1 " + std::string(130, 'x') + "~"  // tail cut at 126
+                                     "#done#"}});
+  vxtest::RunResult result = vxtest::Run(run);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(RecordedLines(result), (std::vector<std::string>{
+                                       "REC|a|b",
+                                       "REC|x",
+                                       "rec|z",
+                                       "REC|\\REC|:w",
+                                       "REC|w1|" + std::string(123, 'x'),
+                                   }));
+  EXPECT_EQ(result.screen.Row(1), "done");
+}
+
+TEST(Nesting, DoRepeatsAsItsCountSays) {
+  struct Case {
+    const char* token;
+    size_t runs;
+  };
+  const Case cases[] = {
+      {"~DO DEMO 3~", 3}, {"~DO DEMO 0~", 0},  {"~DO DEMO -1~", 0}, {"~DO DEMO X~", 1},
+      {"~DO DEMO 3 ~", 1}, {"~DO DEMO  3~", 3}, {"~do demo $2~", 2},
+  };
+  for (const Case& c : cases) {
+    vxtest::ProgramRun run = Fixture({{"MAIN.VXC", c.token}, {"DEMO.VXC", "#demo#~RUN REC :demo~"}});
+    vxtest::RunResult result = vxtest::Run(run);
+    EXPECT_EQ(RecordedLines(result).size(), c.runs) << c.token;
+    if (c.runs > 0) {
+      EXPECT_EQ(result.screen.Row(1), "demo") << c.token;
+      EXPECT_EQ(result.screen.Attribute(1, 1), 0x04) << c.token << ": red, from /LOAD";
+      EXPECT_EQ(result.screen.Row(11), "") << c.token << ": three words, no closing screen";
+    }
+  }
+  // Without a blank the script name is empty: the child looks for /LOAD.VXC.
+  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "~DO DEMO~"}, {"DEMO.VXC", "~RUN REC :demo~"}});
+  vxtest::RunResult result = vxtest::Run(run);
+  EXPECT_TRUE(RecordedLines(result).empty());
+  EXPECT_EQ(result.screen.Row(1), "Script /LOAD.VXC Missing");
+}
+
+TEST(Nesting, CalledScriptEndsWithTheClosingScreenDrawnOverByTheCaller) {
+  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#main#~CALL MENU~#after#"}, {"MENU.VXC", "#menu#"}});
+  vxtest::RunResult result = vxtest::Run(run);
+  ASSERT_TRUE(result.has_screen);
+  EXPECT_EQ(result.screen.Row(1), "");
+  EXPECT_EQ(result.screen.Row(15), "                        Version 7.0 beta Release 3/94");
+  EXPECT_EQ(result.screen.Row(24), "after");
+  EXPECT_EQ(result.screen.Attribute(1, 24), 0x07) << "the caller keeps its own colour";
+
+  // Words after the script name reach the child: yellow, and three words.
+  run.files["MAIN.VXC"] = "~CALL MENU 14~#after#";
+  vxtest::WriteFile(run.directory + "/MAIN.VXC", "~CALL MENU 14~#after#");
+  vxtest::RunResult with_colour = vxtest::Run(run);
+  EXPECT_EQ(with_colour.screen.Row(1), "menu");
+  EXPECT_EQ(with_colour.screen.Attribute(1, 1), 0x0E);
+  EXPECT_EQ(with_colour.screen.Row(11), "");
+  EXPECT_EQ(with_colour.screen.Row(24), "after");
+}
+
+TEST(Nesting, ChildHasVariablesOfItsOwn) {
+  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "~SET A=parent~~CALL CHILD 7 X~~USE A~"},
+                                    {"CHILD.VXC", "~USE A~~SET A=child~~USE A~"}});
+  vxtest::RunResult result = vxtest::Run(run);
+  EXPECT_EQ(result.screen.Row(1), "");
+  EXPECT_EQ(result.screen.Row(2), "child");
+  EXPECT_EQ(result.screen.Row(24), "parent");
+}
+
+TEST(Nesting, ConditionsStartTheirTargetWhenTheTextsDiffer) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> started;
+  };
+  const Case cases[] = {
+      {"~SET A=yes~~IF A=<yes>>NEXT~", {}},
+      {"~SET A=Yes~~IF A=<yes>>NEXT~", {"next"}},
+      {"~SET A=yes ~~IF A=<yes>>NEXT~", {"next"}},
+      {"~IF A=<>>NEXT~", {}},
+      {"~SET A=x~~IF A=<>>NEXT~", {"next"}},
+      {"~SET A=no~~IF A=<yes> NEXT~", {"next"}},
+      {"~SET A=no~~IF A=<yes>NEXT~", {"ext"}},  // the character after ">" is skipped
+      {"~SET A=a=b~~IF A=<a=b>>NEXT~", {}},
+      {"~SET A=q~~SET B=q~~IF A=<*B>>NEXT~", {}},
+      {"~SET A=q~~SET B=r~~IF A=<*B>>NEXT~", {"next"}},
+      {"~SET A=q~~SET B=r~~IF A=<*b>>NEXT~", {"next"}},
+      {"~IF A=<*B>>NEXT~", {}},
+      {"~SET A=BC~~IF A=<*BC>>NEXT~", {}},
+      {"~SET A=q~~SET B=q~~IF A=<x*B>>NEXT~", {}},
+      {"~SET A=z~~IF AB=<x>>NEXT~", {}},
+      {"~SET A=z~~IF =<x>>NEXT~", {}},
+      {"~SET A=z~~IF A<x>>NEXT~", {}},
+      {"~SET A=z~~IF A =<x>>NEXT~", {}},
+      {"~SET A=no~~IF NOT A=<yes>>NEXT~", {"next"}},
+      {"~SET A=no~~If Not a=<yes>>NEXT~", {"next"}},
+      {"~SET A=no~~iF NOT A=<yes>>NEXT~", {"next"}},
+      {"~SET A=yes~~IF NOT A=<yes>>NEXT~", {}},
+      {"~SET A=no~~iF A=<yes>>NEXT~", {}},
+      {"~SET A=1~~IF A=<2>>NEXT~~IF A=<1>>EXT~~IF A=<3>>NEXT~", {"next", "next"}},
+  };
+  for (const Case& c : cases) {
+    vxtest::ProgramRun run = Fixture({{"MAIN.VXC", std::string(c.script) + "#after#"},
+                                      {"NEXT.VXC", "#next#~RUN REC :next~"},
+                                      {"EXT.VXC", "#ext#~RUN REC :ext~"}});
+    vxtest::RunResult result = vxtest::Run(run);
+    std::vector<std::string> started;
+    for (const std::string& line : RecordedLines(result)) started.push_back(line.substr(line.find('|') + 1));
+    EXPECT_EQ(started, c.started) << c.script;
+    if (!c.started.empty()) {
+      EXPECT_EQ(result.screen.Attribute(1, 1), 0x0A) << c.script << ": a started target is light green";
+      EXPECT_EQ(result.screen.Row(24), "after") << c.script;
+    } else {
+      EXPECT_EQ(result.screen.Row(1), "after") << c.script;
+    }
+  }
+  // No ">": the target is the condition from its second character on.
+  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "~SET A=no~~IF A=<yes~"}});
+  EXPECT_EQ(vxtest::Run(run).screen.Row(1), "Script =<yes.VXC Missing");
+}
+
+TEST(Nesting, DosStartsTheShellAndLeavesBlinkingCyan) {
+  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#before#@~DOS~#after#"},
+                                    {"shell.sh", "#!/bin/sh\necho \"$#\" > shell.log\n"}});
+  chmod((run.directory + "/shell.sh").c_str(), 0755);
+  run.environment = {"SHELL=" + run.directory + "/shell.sh"};
+  vxtest::RunResult result = vxtest::Run(run);
+  EXPECT_EQ(result.File("shell.log"), "0\n");
+  EXPECT_EQ(result.screen.Row(2), "Type Exit to Return To Program");
+  EXPECT_EQ(result.screen.Attribute(1, 2), 0x83);
+  EXPECT_EQ(result.screen.Row(3), "after");
+  EXPECT_EQ(result.screen.Attribute(1, 3), 0x83);
+}
+
+}  // namespace
