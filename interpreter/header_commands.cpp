@@ -1,14 +1,54 @@
-// Halt, history and header commands.
+// Halt, history and header commands: ~PROGRAM, ~AUTHOR, ~HISTORY~ and ~HALT~.
 #include "interpreter/commands.h"
+#include "interpreter/text_helpers.h"
+#include "platform/console.h"
+#include "platform/process.h"
 
 namespace interpreter {
+namespace {
 
-void ProgramCommand(std::string_view, std::string_view) {}
+// Five text lines and three empty ones; support and downloads point to the documentation.
+constexpr const char* kHistoryScreen[] = {
+    "Veltrax Command Script Interpreter  Version 7.01 Beta",
+    "by the Veltrax project",
+    "Support: see the Veltrax documentation (README.md)",
+    "",
+    "The latest copy can be downloaded from: ",
+    "",
+    "  the Veltrax project (see its documentation, README.md)",
+    "",
+};
+static_assert(sizeof kHistoryScreen / sizeof kHistoryScreen[0] == 8, "the screen has eight lines");
 
-void AuthorCommand(std::string_view, std::string_view) {}
+constexpr const char* kHaltBanner = "Veltrax Command Script Interpreter  Version 7.01 Beta";
 
-void HistoryCommand(std::string_view, std::string_view) {}
+void WriteHeaderLine(std::string_view label, std::string_view argument) {
+  console::WriteText(label);
+  console::WriteText(argument);
+  console::WriteNewLine();
+}
 
-void HaltCommand(std::string_view, std::string_view) {}
+}  // namespace
+
+void ProgramCommand(std::string_view, std::string_view argument) { WriteHeaderLine("Program Name: ", argument); }
+
+void AuthorCommand(std::string_view, std::string_view argument) { WriteHeaderLine("Programmer Name: ", argument); }
+
+// Does not wait: the script goes on below the screen, still in light red.
+void HistoryCommand(std::string_view, std::string_view) {
+  console::ClearScreen();
+  console::SetForeground(12);
+  for (const char* line : kHistoryScreen) {
+    console::WriteText(line);
+    console::WriteNewLine();
+  }
+}
+
+// Ends this process at once: nothing after the token runs, and no closing screen.
+void HaltCommand(std::string_view, std::string_view) {
+  console::ClearScreen();
+  CenterText(24, kHaltBanner);
+  process::Exit(0);
+}
 
 }  // namespace interpreter

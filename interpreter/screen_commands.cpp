@@ -1,22 +1,107 @@
-// Screen, colour and cursor commands.
+// Screen, colour and cursor commands: the colour words, ~CLEAR~, ~XY, ~ASCII,
+// ~COLOR, ~BCOLOR, ~BACK and ~CENTER.
+#include <cstddef>
+#include <cstdint>
+
 #include "interpreter/commands.h"
+#include "interpreter/text_helpers.h"
+#include "platform/bounded_string.h"
+#include "platform/console.h"
 
 namespace interpreter {
+namespace {
 
-void ColourWordCommand(std::string_view, std::string_view) {}
+struct ColourWord {
+  const char* word;  // in capitals, tilde marks included
+  uint8_t colour;
+};
 
-void ClearCommand(std::string_view, std::string_view) {}
+constexpr ColourWord kColourWords[] = {
+    {"~RED~", 4},   {"~BLUE~", 1},  {"~GREEN~", 2},   {"~WHITE~", 15},
+    {"~BLACK~", 0}, {"~CYAN~", 3},  {"~YELLOW~", 14}, {"~MAGENTA~", 5},
+};
 
-void AsciiCommand(std::string_view, std::string_view) {}
+enum class WrittenForm : uint8_t { kCapitals, kCapitalFirst, kSmall };
 
-void XyCommand(std::string_view, std::string_view) {}
+uint8_t SmallLetter(uint8_t byte) {
+  return (byte >= 'A' && byte <= 'Z') ? static_cast<uint8_t>(byte - 'A' + 'a') : byte;
+}
 
-void BackCommand(std::string_view, std::string_view) {}
+// The word's byte at `index` as the form writes it; the first letter follows the "~".
+uint8_t FormByte(const char* word, size_t index, WrittenForm form) {
+  uint8_t byte = static_cast<uint8_t>(word[index]);
+  if (form == WrittenForm::kCapitals || (form == WrittenForm::kCapitalFirst && index == 1)) return byte;
+  return SmallLetter(byte);
+}
 
-void ColorCommand(std::string_view, std::string_view) {}
+bool IsWrittenForm(std::string_view text, const char* word, WrittenForm form) {
+  size_t i = 0;
+  for (; word[i] != '\0'; ++i) {
+    if (i >= text.size() || ByteAt(text, i) != FormByte(word, i, form)) return false;
+  }
+  return i == text.size();
+}
 
-void BcolorCommand(std::string_view, std::string_view) {}
+// The colour of the word `text` is in one of its three written forms, or -1.
+int ColourOfWord(std::string_view text) {
+  for (const ColourWord& entry : kColourWords) {
+    for (WrittenForm form : {WrittenForm::kCapitals, WrittenForm::kCapitalFirst, WrittenForm::kSmall}) {
+      if (IsWrittenForm(text, entry.word, form)) return entry.colour;
+    }
+  }
+  return -1;
+}
 
-void CenterCommand(std::string_view, std::string_view) {}
+// A number that does not convert counts as 0, which ParseInteger already gives.
+int16_t NumberOf(std::string_view text) { return Low16(ParseInteger(text).value); }
+
+}  // namespace
+
+void ColourWordCommand(std::string_view token, std::string_view) {
+  int colour = ColourOfWord(token);
+  if (colour >= 0) console::SetForeground(static_cast<uint8_t>(colour));
+}
+
+void ClearCommand(std::string_view, std::string_view) { console::ClearScreen(); }
+
+void AsciiCommand(std::string_view, std::string_view argument) {
+  console::WriteText(Low8(NumberOf(argument)));
+}
+
+// Column and row are split at the first ","; only five characters of each count.
+void XyCommand(std::string_view, std::string_view argument) {
+  size_t comma = FindFirst(argument, ',');
+  BoundedString<5> column_field(comma == 0 ? std::string_view{} : argument.substr(0, comma - 1));
+  BoundedString<5> row_field(comma == 0 ? argument : argument.substr(comma));
+  console::MoveCursor(Low8(NumberOf(column_field)), Low8(NumberOf(row_field)));
+}
+
+// The argument text never holds a "~", so it never equals a colour word and
+// the background never changes; the comparison is kept as the language has it.
+void BackCommand(std::string_view, std::string_view argument) {
+  int colour = ColourOfWord(argument);
+  if (colour >= 0) console::SetBackground(static_cast<uint8_t>(colour));
+}
+
+void ColorCommand(std::string_view, std::string_view argument) {
+  console::SetForeground(Low8(NumberOf(argument)));
+}
+
+void BcolorCommand(std::string_view, std::string_view argument) {
+  console::SetBackground(Low8(NumberOf(argument)));
+}
+
+// The text runs from after the first "<" for (first ">" - 12) characters and
+// the row field from position 8 to two before the "<": only a "<" at position
+// 11 gives both right, and a row field that does not convert writes nothing.
+void CenterCommand(std::string_view token, std::string_view) {
+  long open = static_cast<long>(FindFirst(token, '<'));
+  long close = static_cast<long>(FindFirst(token, '>'));
+  std::string_view text = Substring(token, open + 1, close - 12);
+  std::string_view row_field = open >= 9 ? Substring(token, 8, open - 9) : SubstringFrom(token, 8);
+  ParsedInteger row = ParseInteger(row_field);
+  if (row.error_position != 0) return;
+  CenterText(Low8(Low16(row.value)), text);
+}
 
 }  // namespace interpreter

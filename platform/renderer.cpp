@@ -164,7 +164,10 @@ void DrawCells(console::SharedState& state) {
                VisualKey(state.cells[row][column + run]) == key) {
           ++run;
         }
-        if (run >= kEraseRunMinimum) {
+        // Erasing fills with the current background only where the terminal
+        // does back-colour erase, and tmux does not report such cells: keep
+        // erasing for black, where every terminal agrees.
+        if (run >= kEraseRunMinimum && (cell.attribute & 0x70) == 0) {
           MoveTo(state, column + 1, row + 1);
           UseAttribute(state, cell.attribute, true);
           g_frame.Append("\x1b[");  // ECH, ECMA-48 8.3.38: erases in the current background
