@@ -1,6 +1,8 @@
 // The linked-scripts reader as a state machine fed one byte at a time.
 #include "splitter/entry_reader.h"
 
+#include "platform/dos_names.h"
+
 namespace splitter {
 
 Step Feed(EntryReader& reader, uint8_t byte) {
@@ -33,19 +35,20 @@ BoundedString<255> ScriptFileName(std::string_view entry_name) {
   return UpperCased<255>(name);
 }
 
-bool StaysInCurrentDirectory(std::string_view file_name) {
+NameVerdict JudgeScriptName(std::string_view file_name) {
   size_t nul = file_name.find('\0');
   if (nul != std::string_view::npos) file_name = file_name.substr(0, nul);
+  if (file_name.empty()) return NameVerdict::kNoName;
   auto is_separator = [](char byte) { return byte == '/' || byte == '\\'; };
-  if (!file_name.empty() && is_separator(file_name[0])) return false;
-  size_t start = 0;
-  while (start <= file_name.size()) {
+  if (is_separator(file_name[0])) return NameVerdict::kAbsolute;
+  for (size_t start = 0; start <= file_name.size();) {
     size_t end = start;
     while (end < file_name.size() && !is_separator(file_name[end])) ++end;
-    if (file_name.substr(start, end - start) == "..") return false;
+    if (file_name.substr(start, end - start) == "..") return NameVerdict::kParentDirectory;
     start = end + 1;
   }
-  return true;
+  if (dos_names::DeviceNamed(file_name) != dos_names::Device::kNone) return NameVerdict::kDevice;
+  return NameVerdict::kAccepted;
 }
 
 }  // namespace splitter

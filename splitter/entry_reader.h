@@ -35,9 +35,17 @@ Step Feed(EntryReader& reader, uint8_t byte);
 // The entry name, with ".VXC" when it holds no ".", upper-cased.
 BoundedString<255> ScriptFileName(std::string_view entry_name);
 
-// True when a file of this name (as the file layer holds it, "\" a separator,
-// taken up to a NUL byte as the file layer takes it) lies in the current
-// directory or below it: the name is not absolute and no component is "..".
-bool StaysInCurrentDirectory(std::string_view file_name);
+// Whether a script file may be written under a name, as the file layer holds
+// it ("\" or "/" a separator, the name taken up to a NUL byte). Only files in
+// the current directory and below are written: the name of an entry comes
+// from the file being split, not from the person running the splitter.
+enum class NameVerdict : uint8_t {
+  kAccepted,
+  kAbsolute,         // starts at the root directory
+  kParentDirectory,  // a component is ".."
+  kDevice,           // CON, NUL, PRN or LPT1: no file at all
+  kNoName,           // nothing before its NUL byte: standard output
+};
+NameVerdict JudgeScriptName(std::string_view file_name);
 
 }  // namespace splitter

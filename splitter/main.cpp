@@ -7,6 +7,7 @@
 #include "platform/bounded_string.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/process.h"
 #include "platform/text_file.h"
 #include "splitter/entry_reader.h"
@@ -94,6 +95,22 @@ void ShowNotice(std::initializer_list<std::string_view> pieces) {
   process::Exit(0);
 }
 
+// Why no script is written under a name; empty when it is written.
+std::string_view RefusalOf(splitter::NameVerdict verdict) {
+  switch (verdict) {
+    case splitter::NameVerdict::kAccepted:
+      return {};
+    case splitter::NameVerdict::kAbsolute:
+    case splitter::NameVerdict::kParentDirectory:
+      return ": the name leads outside the current directory";
+    case splitter::NameVerdict::kDevice:
+      return ": the name is a device, not a file";
+    case splitter::NameVerdict::kNoName:
+      return ": the name holds no file name";
+  }
+  return {};
+}
+
 void Split(platform::TextFileHandle& source) {
   splitter::EntryReader reader;
   platform::TextFileHandle script;
@@ -119,18 +136,24 @@ void Split(platform::TextFileHandle& source) {
         break;
       case splitter::Step::kEndOfRun:
         return;
-      case splitter::Step::kNameDone:
+      case splitter::Step::kNameDone: {
         script_name = splitter::ScriptFileName(reader.name);
         script.Assign(script_name);
-        writing = splitter::StaysInCurrentDirectory(script.Name());
+        std::string_view refusal = RefusalOf(splitter::JudgeScriptName(script.Name()));
+        if (refusal.empty() && dos_names::NameSameFile(script.Name(), source.Name())) {
+          // Creating it would empty the very file being read.
+          refusal = ": the name is that of the linked-scripts file itself";
+        }
+        writing = refusal.empty();
         if (!writing) {
-          ShowNotice({"Skipped Script ", script_name, ": the name leads outside the current directory"});
+          ShowNotice({"Skipped Script ", script_name, refusal});
           break;
         }
         ShowProgress(script_name);
         script.CreateForWriting();
         count = 0;
         break;
+      }
       case splitter::Step::kBodyByte:
         if (writing) {
           char copied = static_cast<char>(byte);

@@ -42,16 +42,14 @@ bool CanOpenForReading(platform::TextFileHandle& file) {
   return opened;
 }
 
-// True when both names reach one file on disk, hard links and symbolic links included.
-bool SameFile(std::string_view first, std::string_view second) {
-  dos_names::ResolvedName a = dos_names::Resolve(first);
-  dos_names::ResolvedName b = dos_names::Resolve(second);
-  if (a.standard_stream || b.standard_stream) return false;
-  if (a.device != dos_names::Device::kNone || b.device != dos_names::Device::kNone) return false;
-  struct stat a_info;
-  struct stat b_info;
-  if (stat(a.path, &a_info) != 0 || stat(b.path, &b_info) != 0) return false;
-  return a_info.st_dev == b_info.st_dev && a_info.st_ino == b_info.st_ino;
+// A file that exists but cannot be read counts too: creating the script
+// would empty it, so it is asked about like any other.
+bool ScriptExists(platform::TextFileHandle& script) {
+  if (CanOpenForReading(script)) return true;
+  dos_names::ResolvedName resolved = dos_names::Resolve(script.Name());
+  if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return false;
+  struct stat info;
+  return stat(resolved.path, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 void ShowProgress(int32_t next_line) {
@@ -95,8 +93,8 @@ int main(int argc, char** argv) {
   // case-sensitive file system both refer to the same file.
   platform::TextFileHandle script;
   script.Assign(script_name);
-  if (CanOpenForReading(script)) {
-    if (SameFile(text.Name(), script.Name())) {
+  if (ScriptExists(script)) {
+    if (dos_names::NameSameFile(text.Name(), script.Name())) {
       // Creating the script would empty the text before it is read.
       console::WriteText(script_name);
       console::WriteText(" is the text file itself: nothing converted");
