@@ -23,9 +23,10 @@ constexpr const char* kHelp =
     "\n"
     "Each entry stands as %NAME% SCRIPT |. Its script is written to NAME in capitals,\n"
     "with \".VXC\" added when NAME holds no \".\"; an existing file of that name is\n"
-    "replaced without asking. A NAME that leads outside the current directory is\n"
-    "skipped. Text outside the entries is not written anywhere; a Ctrl-Z there ends\n"
-    "the file.\n";
+    "replaced without asking. Scripts are written only in the current directory and\n"
+    "below it: a NAME that is absolute, holds a \"..\" or names a device (CON, NUL,\n"
+    "PRN, LPT1) or the linked-scripts file itself is skipped and told on the screen.\n"
+    "Text outside the entries is not written anywhere; a Ctrl-Z there ends the file.\n";
 
 constexpr std::string_view kTitle = "VXSPLIT (Veltrax Linked Scripts to Veltrax Command Scripts) Ver. 1.0";
 constexpr std::string_view kRights = "Veltrax Copyright (c) the Veltrax project, All Rights Reserved";
@@ -34,9 +35,9 @@ constexpr uint8_t kProgressRow = 12;
 constexpr uint8_t kCountColumn = 70;
 constexpr uint8_t kFirstNoticeRow = 14;  // below the progress row and the row its count ends on
 
-BoundedString<255> SourceName;  // upper-cased, for the screen
-uint8_t NextNoticeRow = kFirstNoticeRow;
-bool AnyNotice = false;
+BoundedString<255> g_source_name;  // upper-cased, for the screen
+uint8_t g_next_notice_row = kFirstNoticeRow;
+bool g_any_notice = false;
 
 void WriteLine(std::string_view text) {
   console::WriteText(text);
@@ -59,7 +60,7 @@ void ShowProgress(std::string_view script_name) {
     uint8_t colour;
   };
   const Piece pieces[] = {
-      {"Deriving", 1}, {" Script ", 5}, {script_name, 2}, {" From ", 3}, {SourceName, 4}, {"        ", 4},
+      {"Deriving", 1}, {" Script ", 5}, {script_name, 2}, {" From ", 3}, {g_source_name, 4}, {"        ", 4},
   };
   console::MoveCursor(1, kProgressRow);
   console::ClearToLineEnd();
@@ -81,17 +82,17 @@ void ShowByteCount(int64_t count) {
 // Notices stay on the rows below the progress line, one after another, so a
 // later entry does not hide them.
 void ShowNotice(std::initializer_list<std::string_view> pieces) {
-  console::MoveCursor(1, NextNoticeRow);
+  console::MoveCursor(1, g_next_notice_row);
   console::ClearToLineEnd();
   console::SetForeground(4);
   for (std::string_view piece : pieces) console::WriteText(piece);
   console::WriteNewLine();
-  NextNoticeRow = console::CursorRow();
-  AnyNotice = true;
+  g_next_notice_row = console::CursorRow();
+  g_any_notice = true;
 }
 
 [[noreturn]] void Finish() {
-  if (AnyNotice) console::MoveCursor(1, NextNoticeRow);
+  if (g_any_notice) console::MoveCursor(1, g_next_notice_row);
   process::Exit(0);
 }
 
@@ -120,12 +121,12 @@ void Split(platform::TextFileHandle& source) {
   while (true) {
     if (source.AtPhysicalEnd()) {
       if (reader.phase == splitter::Phase::kName) {
-        ShowNotice({SourceName, " ends inside the name of an entry: no script written for it"});
+        ShowNotice({g_source_name, " ends inside the name of an entry: no script written for it"});
       } else if (reader.phase == splitter::Phase::kBody && writing) {
         script.Close();
-        ShowNotice({SourceName, " ends inside Script ", script_name, ": the bytes read are kept"});
+        ShowNotice({g_source_name, " ends inside Script ", script_name, ": the bytes read are kept"});
       } else if (reader.phase == splitter::Phase::kBody) {
-        ShowNotice({SourceName, " ends inside Script ", script_name});
+        ShowNotice({g_source_name, " ends inside Script ", script_name});
       }
       return;
     }
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
   platform::TextFileHandle source;
   source.Assign(source_name);
   source.OpenForReading();
-  SourceName = UpperCased<255>(source_name);
+  g_source_name = UpperCased<255>(source_name);
   console::WriteText("    ");
   WriteLine(kTitle);
   console::WriteText("     ");

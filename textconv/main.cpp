@@ -21,8 +21,9 @@ constexpr const char* kHelp =
     "the text 22 lines to a page and waits for a key after every page.\n"
     "\n"
     "No extension is added to either name; the script is written under its name\n"
-    "in capitals. When SCRIPT exists, vxconv asks before it replaces it. Lines\n"
-    "longer than 80 characters keep their first 80; a Ctrl-Z ends the text.\n";
+    "in capitals. When SCRIPT exists, vxconv asks before it replaces it; when it\n"
+    "is TEXT itself, nothing is converted. Lines longer than 80 characters keep\n"
+    "their first 80; a Ctrl-Z ends the text.\n";
 
 constexpr std::string_view kTitle = "Veltrax Text Conversion Utility  (c) the Veltrax project, All Rights Reserved";
 
