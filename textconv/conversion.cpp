@@ -58,13 +58,14 @@ void ConvertText(platform::TextFileHandle& text, platform::TextFileHandle& scrip
     if (step == LineStep::kLineDone || step == LineStep::kLastLine) {
       script.Write(reader.line);
       script.WriteLineEnd();
-      show(++next_line);
       if (++page_lines == kLinesPerPage) {
         script.Write(kPageBreakLine);
         script.WriteLineEnd();
         page_lines = 0;
       }
+      // In the file before the screen counts it: a count shown is never ahead of the file.
       script.Flush();
+      show(++next_line);
     }
     if (step == LineStep::kLastLine || step == LineStep::kEnd) break;
   }

@@ -1,18 +1,96 @@
-// Nothing lost: a script appending lines is killed outright (SIGKILL) at
-// moments spread over its run. Every line it had reported, by printing its
-// number after the ~APPEND, is in the file, in order, and nothing else is:
-// at most the start of the line being written when the kill came.
+// Nothing lost: vxsplit, vxconv and a script appending lines are killed
+// outright (SIGKILL) at moments spread over their runs. Every byte a program
+// had reported is in its files, and nothing else is: at most the start of
+// what was being written when the kill came. A script reports a line by
+// printing its number after the ~APPEND; vxsplit and vxconv report on the
+// screen, which the test reads from a console state it shares with them.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/console_state.h"
 #include "tests/support/program_run.h"
 
 namespace {
+
+// A console state made by the test and inherited by the program, as a
+// calling interpreter's would be: the screen stays readable after the kill.
+class SharedScreen {
+ public:
+  SharedScreen() {
+    fd_ = memfd_create("vxtest-console", 0);  // inherited across exec on purpose
+    if (fd_ < 0 || ftruncate(fd_, sizeof(console::SharedState)) != 0) return;
+    void* memory = mmap(nullptr, sizeof(console::SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (memory == MAP_FAILED) return;
+    state_ = static_cast<console::SharedState*>(memory);
+    std::memset(state_, 0, sizeof *state_);
+    state_->magic = console::kStateMagic;
+    state_->layout_size = sizeof(console::SharedState);
+    state_->creator_pid = static_cast<int32_t>(getpid());
+    for (int row = 0; row < console::kRows; ++row) {
+      for (int column = 0; column < console::kColumns; ++column) {
+        state_->cells[row][column] = console::Cell{' ', 0x07};
+        state_->pristine[row][column] = 1;
+        state_->shadow[row][column] = console::kUnknownShadow;
+      }
+    }
+    state_->cursor_column = 1;
+    state_->cursor_row = 1;
+    state_->terminal_sgr = console::kUnknownSgr;
+  }
+  ~SharedScreen() {
+    if (state_ != nullptr) munmap(state_, sizeof(console::SharedState));
+    if (fd_ >= 0) close(fd_);
+  }
+  bool Ready() const { return state_ != nullptr; }
+  std::string Setting() const { return "VELTRAX_CONSOLE_FD=" + std::to_string(fd_); }
+  // Row `row` (1-based) as bytes, trailing blanks cut.
+  std::string Row(int row) const {
+    std::string text;
+    for (int column = 0; column < console::kColumns; ++column) {
+      text += static_cast<char>(state_->cells[row - 1][column].character);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
+ private:
+  int fd_ = -1;
+  console::SharedState* state_ = nullptr;
+};
+
+// The number written at `column` of `text` (1-based), or -1.
+long NumberAt(const std::string& text, size_t column) {
+  if (text.size() < column || text[column - 1] < '0' || text[column - 1] > '9') return -1;
+  return std::stol(text.substr(column - 1));
+}
+
+// Delays spread over a run of `length_ms`, from a fixed seed.
+std::vector<int> KillMoments(int count, int length_ms) {
+  std::vector<int> moments;
+  uint32_t state = 2024;
+  for (int i = 0; i < count; ++i) {
+    state = state * 1103515245u + 12345u;
+    moments.push_back(static_cast<int>((state >> 8) % static_cast<uint32_t>(length_ms)));
+  }
+  return moments;
+}
+
+// How long a run takes when nothing stops it.
+int RunLengthMs(vxtest::ProgramRun run) {
+  struct timespec start, end;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  vxtest::RunResult result = vxtest::Run(run);
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  return static_cast<int>((end.tv_sec - start.tv_sec) * 1000 + (end.tv_nsec - start.tv_nsec) / 1000000);
+}
 
 std::string Line(int number) {
   std::string line = "line " + std::to_string(number);
@@ -75,6 +153,124 @@ TEST(NothingLost, AppendedLinesSurviveAKillAtAnyMoment) {
   }
   // Most runs end by the kill, not by themselves.
   EXPECT_GE(killed, 12);
+}
+
+}  // namespace
+
+namespace {
+
+std::string EntryName(int number) {
+  char name[16];
+  snprintf(name, sizeof name, "E%03d", number);
+  return name;
+}
+
+std::string EntryBody(int number) {
+  std::string body = "\r\n~CLEAR~ #entry " + std::to_string(number) + "#\r\n";
+  for (int i = 0; i < 3000 * (number % 3 + 1); ++i) body += static_cast<char>('a' + (i + number) % 26);
+  return body + "\r\n";
+}
+
+// The byte count on the progress row says how much of the current script is
+// in its file; the scripts before it are whole, none after it exists.
+TEST(NothingLost, VxsplitKilledAtAnyMomentKeepsEveryByteItCounted) {
+  const int kEntries = 12;
+  std::string linked = "linked scripts\r\n";
+  for (int number = 1; number <= kEntries; ++number) {
+    linked += "%" + EntryName(number) + "%" + EntryBody(number) + "|\r\n";
+  }
+  vxtest::ProgramRun run;
+  run.program = "vxsplit";
+  run.arguments = {"LINKED"};
+  run.files["LINKED.VXL"] = linked;
+  int length_ms = RunLengthMs(run);
+  ASSERT_GT(length_ms, 20) << "too quick to be killed in the middle";
+  int counted = 0;
+  for (int delay_ms : KillMoments(12, length_ms)) {
+    SharedScreen screen;
+    ASSERT_TRUE(screen.Ready());
+    run.directory = vxtest::MakeTemporaryDirectory();
+    run.environment = {screen.Setting()};
+    run.while_running = [delay_ms](int pid, const std::string&) {
+      usleep(static_cast<useconds_t>(delay_ms) * 1000);
+      kill(pid, SIGKILL);
+    };
+    vxtest::RunResult result = vxtest::Run(run);
+    std::string label = "killed after " + std::to_string(delay_ms) + " ms";
+    std::string progress = screen.Row(12);
+    // "Deriving Script E007.VXC From LINKED.VXL", the byte count at column 70.
+    int current = 0;
+    long count = -1;
+    if (progress.rfind("Deriving Script E", 0) == 0 && progress.size() >= 20) {
+      current = std::atoi(progress.substr(17, 3).c_str());
+      count = NumberAt(progress, 70);
+    }
+    if (count > 0) ++counted;
+    for (int number = 1; number <= kEntries; ++number) {
+      std::string file = EntryName(number) + ".VXC";
+      std::string body = EntryBody(number);
+      if (result.exit_code == 0 || number < current) {
+        EXPECT_EQ(result.File(file), body) << label << ": " << file;
+      } else if (number == current) {
+        std::string written = result.File(file);
+        EXPECT_EQ(body.substr(0, written.size()), written) << label << ": " << file << " holds something else";
+        if (count > 0) {
+          EXPECT_GE(static_cast<long>(written.size()), count - 1) << label << ": " << file << " lost bytes";
+        }
+      } else {
+        EXPECT_FALSE(result.HasFile(file)) << label << ": " << file << " before its progress line";
+      }
+    }
+  }
+  EXPECT_GE(counted, 6) << "the kills came too early or too late to test much";
+}
+
+// The line count on row 12 says how many lines are in the script: the file is
+// the converted script up to at least that line, in whole lines.
+TEST(NothingLost, VxconvKilledAtAnyMomentKeepsEveryLineItCounted) {
+  const int kLines = 30000;
+  std::string text;
+  std::string full = "~CLEAR~ #\r\n";
+  for (int number = 1; number <= kLines; ++number) {
+    std::string line = "text line " + std::to_string(number) + std::string(static_cast<size_t>(number % 60), '.');
+    text += line + "\r\n";
+    full += line + "\r\n";
+    if (number % 22 == 0) full += "# ~XY29,24~ ~MORE~ ~CLEAR~ #\r\n";
+  }
+  full += "# ~XY29,24~ ~MORE~ ~CLEAR~ Program Converted from Text to Veltrax Command Script\r\n";
+  vxtest::ProgramRun run;
+  run.program = "vxconv";
+  run.arguments = {"TEXT.TXT", "OUT.VXC"};
+  run.files["TEXT.TXT"] = text;
+  int length_ms = RunLengthMs(run);
+  ASSERT_GT(length_ms, 20) << "too quick to be killed in the middle";
+  int counted = 0;
+  for (int delay_ms : KillMoments(12, length_ms)) {
+    SharedScreen screen;
+    ASSERT_TRUE(screen.Ready());
+    run.directory = vxtest::MakeTemporaryDirectory();
+    run.environment = {screen.Setting()};
+    run.while_running = [delay_ms](int pid, const std::string&) {
+      usleep(static_cast<useconds_t>(delay_ms) * 1000);
+      kill(pid, SIGKILL);
+    };
+    vxtest::RunResult result = vxtest::Run(run);
+    std::string label = "killed after " + std::to_string(delay_ms) + " ms";
+    std::string written = result.File("OUT.VXC");
+    EXPECT_EQ(full.substr(0, written.size()), written) << label << ": the script holds something else";
+    EXPECT_TRUE(written.empty() || written.size() == full.size() ||
+                written.compare(written.size() - 2, 2, "\r\n") == 0)
+        << label << ": a line is cut";
+    long next_line = NumberAt(screen.Row(12), 17);
+    if (screen.Row(12).rfind("Converting Line ", 0) != 0) next_line = -1;
+    if (next_line > 1) {
+      ++counted;
+      std::string end_of_it = "text line " + std::to_string(next_line - 1) +
+                              std::string(static_cast<size_t>((next_line - 1) % 60), '.') + "\r\n";
+      EXPECT_NE(written.find(end_of_it), std::string::npos) << label << ": line " << next_line - 1 << " was counted";
+    }
+  }
+  EXPECT_GE(counted, 6) << "the kills came too early or too late to test much";
 }
 
 }  // namespace

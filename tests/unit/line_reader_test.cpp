@@ -118,4 +118,36 @@ TEST(LineReader, AgreesWithTheFileLayer) {
   }
 }
 
+// When the screen counts a line, the line is already in the script file, so
+// a program killed right after the count has lost nothing it counted.
+std::string g_script_path;
+std::vector<std::string> g_seen_at_count;
+
+void RecordFileAtCount(int32_t) { g_seen_at_count.push_back(vxtest::ReadFile(g_script_path)); }
+
+TEST(ConvertText, EachLineIsInTheFileBeforeItIsCounted) {
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  std::string text;
+  for (int number = 1; number <= 23; ++number) text += "line " + std::to_string(number) + "\r\n";
+  vxtest::WriteFile(directory + "/text", text);
+  g_script_path = directory + "/script";
+  g_seen_at_count.clear();
+  platform::TextFileHandle text_file;
+  text_file.Assign(directory + "/text");
+  ASSERT_TRUE(text_file.OpenForReading(platform::OnFailure::kRecord));
+  platform::TextFileHandle script;
+  script.Assign(g_script_path);
+  ASSERT_TRUE(script.CreateForWriting(platform::OnFailure::kRecord));
+  textconv::ConvertText(text_file, script, RecordFileAtCount);
+  script.Close();
+  text_file.Close();
+  ASSERT_EQ(g_seen_at_count.size(), 24u);  // the first count, then one for each line
+  for (size_t count = 1; count < g_seen_at_count.size(); ++count) {
+    std::string line = "line " + std::to_string(count) + "\r\n";
+    EXPECT_NE(g_seen_at_count[count].find(line), std::string::npos) << "line " << count << " was counted first";
+  }
+  // The page break after line 22 is written with it.
+  EXPECT_NE(g_seen_at_count[22].find("line 22\r\n# ~XY29,24~ ~MORE~ ~CLEAR~ #\r\n"), std::string::npos);
+}
+
 }  // namespace
