@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,10 +167,12 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
   buffer_length_ = 0;
   buffer_position_ = 0;
   at_physical_end_ = false;
+  may_wait_ = false;
   fd_ = -1;
   if (resolved.standard_stream) {
     kind_ = Kind::kStandardStream;
     fd_ = mode == Mode::kInput ? STDIN_FILENO : STDOUT_FILENO;
+    may_wait_ = true;
   } else if (resolved.device == dos_names::Device::kConsole) {
     kind_ = Kind::kConsole;
   } else if (resolved.device == dos_names::Device::kNull) {
@@ -189,11 +192,13 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
       return Fail(OpenErrorCode(os_error, resolved.path), site, os_error, on_failure);
     }
     struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    bool known = fstat(fd, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
       close(fd);
       return Fail(kAccessDenied, site, EISDIR, on_failure);
     }
     fd_ = fd;
+    may_wait_ = !known || !S_ISREG(info.st_mode);  // a pipe or a device: a read may wait
   }
   mode_ = mode;
   Register(this);
@@ -269,6 +274,11 @@ bool TextFileHandle::Fill() {
   }
   // Standard input is read a byte at a time: what follows belongs to the keyboard.
   size_t wanted = kind_ == Kind::kStandardStream ? 1 : kBufferSize;
+  if (may_wait_) {
+    // A read that would wait shows the screen first, as every wait does.
+    struct pollfd ready = {fd_, POLLIN, 0};
+    if (poll(&ready, 1, 0) == 0) console::Render();
+  }
   while (true) {
     ssize_t count = read(fd_, buffer_, wanted);
     if (count > 0) {

@@ -123,6 +123,7 @@ class TextFileHandle {
   uint16_t buffer_length_ = 0;
   uint16_t buffer_position_ = 0;
   bool at_physical_end_ = false;
+  bool may_wait_ = false;  // not a regular file: a read can block
 };
 
 // Flushes every open file quietly, on the way out of the program.

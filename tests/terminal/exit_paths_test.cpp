@@ -6,7 +6,9 @@
 // above it go on and end normally. A signal to an outer level of a chain of
 // three ends that level and every level below it, the innermost first.
 // SIGKILL cannot be caught: the level above puts the terminal right.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,6 +228,90 @@ TEST(ExitPathsStartedProgram, ThatIgnoresTheSignalIsEndedWithTheScript) {
   EXPECT_NE(kill(program, 0), 0) << "the program still runs";
   ASSERT_TRUE(terminal.WaitForText("AFTER-EXIT")) << terminal.Capture();
   EXPECT_EQ(terminal.ProblemsAfterExit("AFTER-EXIT"), "") << terminal.Capture();
+}
+
+}  // namespace
+
+namespace {
+
+// The process running `program` in `directory`, or 0.
+pid_t ProcessIn(const std::string& directory, const std::string& program) {
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return 0;
+  pid_t found = 0;
+  while (dirent* entry = readdir(processes)) {
+    pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    char path[PATH_MAX];
+    std::string base = std::string("/proc/") + entry->d_name;
+    ssize_t length = readlink((base + "/cwd").c_str(), path, sizeof path - 1);
+    if (length <= 0 || std::string(path, static_cast<size_t>(length)) != directory) continue;
+    length = readlink((base + "/exe").c_str(), path, sizeof path - 1);
+    std::string exe = length > 0 ? std::string(path, static_cast<size_t>(length)) : "";
+    if (exe.size() >= program.size() && exe.compare(exe.size() - program.size(), program.size(), program) == 0) {
+      found = pid;
+      break;
+    }
+  }
+  closedir(processes);
+  return found;
+}
+
+// vxsplit and vxconv leave the terminal sane on their ways out too: a full
+// device, Ctrl-C at the overwrite question, SIGTERM in the middle of a run.
+TEST(ExitPathsTools, LeaveTheTerminalSane) {
+  REQUIRE_TMUX();
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string keys;  // typed once the program waits, "C-c" for Ctrl-C
+    int signal_number;  // sent once the run is under way
+    int exit_code;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"vxsplit on a full device", "vxsplit LINKED", "", 0, 101, "Runtime error 101 at 0001:"},
+      {"vxconv on a full device", "vxconv TEXT.TXT FULL.VXC", "y", 0, 101, "Runtime error 101 at 0001:"},
+      {"vxconv and Ctrl-C at the question", "vxconv TEXT.TXT FULL.VXC", "C-c", 0, 255, "^C"},
+      {"vxsplit told to end", "vxsplit SLOW", "", SIGTERM, 128 + SIGTERM, "Deriving Script"},
+  };
+  for (const Case& c : kCases) {
+    std::string directory = vxtest::MakeTemporaryDirectory();
+    symlink("/dev/full", (directory + "/FULL.VXC").c_str());
+    vxtest::WriteFile(directory + "/LINKED.VXL", "%FULL%" + std::string(5000, 'x') + "|");
+    vxtest::WriteFile(directory + "/TEXT.TXT", "one\r\ntwo\r\n");
+    // A body read from a pipe that is never written: the split waits in the middle.
+    mkfifo((directory + "/SLOW.VXL").c_str(), 0644);
+    vxtest::Tmux terminal;
+    size_t blank = c.command.find(' ');
+    std::string command = vxtest::ProgramPath(c.command.substr(0, blank)) + c.command.substr(blank);
+    // The shell holds the pipe open, so the split waits after the body's "abc".
+    if (c.signal_number != 0) command = "exec 3<>SLOW.VXL; printf '%%A%%abc' >&3; " + command;
+    terminal.RunAndHold(directory, command, "echo; printf AFTER-EXIT");
+    if (!c.keys.empty()) {
+      ASSERT_TRUE(terminal.WaitForText("overwrite it? Y/N")) << c.name << "\n" << terminal.Capture();
+      if (c.keys == "C-c") {
+        terminal.Keys({"C-c"});
+      } else {
+        terminal.Type(c.keys);
+      }
+    }
+    if (c.signal_number != 0) {
+      ASSERT_TRUE(terminal.WaitForText("Deriving Script A.VXC")) << c.name << "\n" << terminal.Capture();
+      pid_t pid = 0;
+      for (int waited = 0; waited < 5000 && pid == 0; waited += 50) {
+        pid = ProcessIn(directory, "vxsplit");
+        if (pid == 0) usleep(50000);
+      }
+      ASSERT_GT(pid, 0) << c.name;
+      usleep(100000);
+      ASSERT_EQ(kill(pid, c.signal_number), 0);
+    }
+    EXPECT_EQ(terminal.WaitForExit(), c.exit_code) << c.name << "\n" << terminal.Capture();
+    ASSERT_TRUE(terminal.WaitForText("AFTER-EXIT")) << c.name << "\n" << terminal.Capture();
+    EXPECT_NE(terminal.Capture().find(c.shown), std::string::npos) << c.name << "\n" << terminal.Capture();
+    EXPECT_EQ(terminal.ProblemsAfterExit("AFTER-EXIT"), "") << c.name << "\n" << terminal.Capture();
+  }
 }
 
 }  // namespace
