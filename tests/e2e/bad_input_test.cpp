@@ -318,3 +318,80 @@ TEST(BadInput, KeysThatAreNotValidUtf8OrStopShort) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same awkward names given to vxsplit and vxconv.
+TEST(BadInput, AwkwardFileNamesForTheTools) {
+  struct Case {
+    const char* name;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string keys;
+    int exit_code;
+    std::string shown;     // somewhere on the screen
+    std::string file;      // a file the run leaves, if any
+    std::string contents;  // its bytes
+  };
+  const std::string long_name = Repeat('t', 300);
+  const std::string converted_two = "~CLEAR~ #\r\none\r\ntwo\r\n# ~XY29,24~ ~MORE~ ~CLEAR~ Program Converted from Text to Veltrax Command Script\r\n";
+  const Case kCases[] = {
+      {"vxconv: a blank splits the name", "vxconv", {"MY TEXT.TXT", "OUT.VXC"}, "", 0, "MY not found", "", ""},
+      {"vxconv: bytes above 127", "vxconv", {"T\xc3\x89XT.TXT", "\xc3\xa9.VXC"}, "", 0, "Converting Line 3",
+       "\xc3\xa9.VXC", converted_two},
+      {"vxconv: a folder as the text", "vxconv", {"FOLDER", "OUT.VXC"}, "", 0, "FOLDER not found", "", ""},
+      {"vxconv: a folder as the script", "vxconv", {"TEXT.TXT", "FOLDER"}, "", 5, "Runtime error 005 at 0001:0002.",
+       "", ""},
+      {"vxconv: a text that may not be read", "vxconv", {"SECRET.TXT", "OUT.VXC"}, "", 0, "SECRET.TXT not found", "",
+       ""},
+      {"vxconv: a script that may not be written", "vxconv", {"TEXT.TXT", "LOCKED.VXC"}, "y", 5,
+       "Runtime error 005 at 0001:0002.", "LOCKED.VXC", "kept\r\n"},
+      {"vxconv: a name of 300 characters", "vxconv", {long_name, "OUT.VXC"}, "", 0,
+       Repeat('T', 80), "", ""},
+      {"vxsplit: a folder to split", "vxsplit", {"FOLDER.VXL"}, "", 5, "Runtime error 005 at 0001:0001.", "", ""},
+      {"vxsplit: a file that may not be read", "vxsplit", {"SECRET.VXL"}, "", 5, "Runtime error 005 at 0001:0001.", "",
+       ""},
+      {"vxsplit: entries named with blanks, bytes above 127, a folder", "vxsplit", {"NAMES"}, "", 5,
+       "Runtime error 005 at 0001:0002.", "A B.VXC", "1"},
+      {"vxsplit: a name of 300 characters keeps 79", "vxsplit", {"LONG"}, "", 0, "Deriving Script",
+       Repeat('N', 79), "long"},
+      {"vxsplit: a folder that may not be written", "vxsplit", {"SEALED"}, "", 5, "Runtime error 005 at 0001:0002.",
+       "", ""},
+  };
+  for (const Case& c : kCases) {
+    vxtest::ProgramRun run;
+    run.program = c.program;
+    run.directory = vxtest::MakeTemporaryDirectory();
+    mkdir((run.directory + "/FOLDER").c_str(), 0755);
+    mkdir((run.directory + "/FOLDER.VXL").c_str(), 0755);
+    mkdir((run.directory + "/DIR.VXC").c_str(), 0755);
+    mkdir((run.directory + "/SEALED").c_str(), 0555);
+    vxtest::WriteFile(run.directory + "/TEXT.TXT", "one\r\ntwo\r\n");
+    vxtest::WriteFile(run.directory + "/T\xc3\x89XT.TXT", "one\r\ntwo\r\n");
+    vxtest::WriteFile(run.directory + "/SECRET.TXT", "one\r\n");
+    vxtest::WriteFile(run.directory + "/SECRET.VXL", "%A%a|");
+    chmod((run.directory + "/SECRET.TXT").c_str(), 0);
+    chmod((run.directory + "/SECRET.VXL").c_str(), 0);
+    vxtest::WriteFile(run.directory + "/LOCKED.VXC", "kept\r\n");
+    chmod((run.directory + "/LOCKED.VXC").c_str(), 0444);
+    vxtest::WriteFile(run.directory + "/NAMES.VXL", "%a b%1|%\xe9t\xc3\xa9%2|%DIR%3|%never%4|");
+    vxtest::WriteFile(run.directory + "/LONG.VXL", "%" + Repeat('n', 300) + "%long|");
+    vxtest::WriteFile(run.directory + "/SEALED.VXL", "%SEALED\\NEW%x|");
+    run.arguments = c.arguments;
+    run.keys = c.keys;
+    run.unprivileged = true;
+    vxtest::RunResult result = vxtest::Run(run);
+    ASSERT_TRUE(result.has_screen) << c.name << "\n" << result.standard_error;
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.name << "\n" << result.screen.Text();
+    EXPECT_NE(result.screen.Text().find(c.shown), std::string::npos) << c.name << "\n" << result.screen.Text();
+    if (!c.file.empty()) {
+      EXPECT_EQ(result.File(c.file), c.contents) << c.name;
+    }
+    if (std::string(c.name).find("bytes above 127, a folder") != std::string::npos) {
+      EXPECT_EQ(result.File("\xe9T\xc3\xa9.VXC"), "2") << c.name;  // only a to z change case
+      EXPECT_FALSE(result.HasFile("NEVER.VXC")) << c.name;          // after the error nothing is split
+    }
+  }
+}
+
+}  // namespace
