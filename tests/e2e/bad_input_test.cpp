@@ -24,17 +24,7 @@ std::string Bytes(int first, int last, const std::string& except = "") {
   return bytes;
 }
 
-std::set<std::string> Listing(const std::string& directory) {
-  std::set<std::string> names;
-  DIR* handle = opendir(directory.c_str());
-  if (handle == nullptr) return names;
-  while (dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(handle);
-  return names;
-}
+using vxtest::Listing;
 
 vxtest::RunResult RunScript(const std::string& script, const std::string& keys = "",
                             const std::vector<std::string>& environment = {}) {

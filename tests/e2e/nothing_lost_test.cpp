@@ -82,6 +82,17 @@ std::vector<int> KillMoments(int count, int length_ms) {
   return moments;
 }
 
+// Runs in a fresh folder unless one is given, with `setting`, and kills the program after `delay_ms`.
+vxtest::RunResult RunKilledAfter(vxtest::ProgramRun run, int delay_ms, const std::string& setting) {
+  if (run.directory.empty()) run.directory = vxtest::MakeTemporaryDirectory();
+  run.environment.push_back(setting);
+  run.while_running = [delay_ms](int pid, const std::string&) {
+    usleep(static_cast<useconds_t>(delay_ms) * 1000);
+    kill(pid, SIGKILL);
+  };
+  return vxtest::Run(run);
+}
+
 // How long a run takes when nothing stops it.
 int RunLengthMs(vxtest::ProgramRun run) {
   struct timespec start, end;
@@ -118,21 +129,13 @@ TEST(NothingLost, AppendedLinesSurviveAKillAtAnyMoment) {
     script += "~APPEND <" + Line(number) + ">~~PRINT <" + std::to_string(number) + ">~~PAUSE2~";
   }
   ASSERT_LT(script.size(), 32670u);
-  uint32_t state = 12345;
   int killed = 0;
-  for (int run_number = 0; run_number < 16; ++run_number) {
-    state = state * 1103515245u + 12345u;
-    int delay_ms = static_cast<int>((state >> 8) % 900);  // the run takes about a second
+  for (int delay_ms : KillMoments(16, 900)) {  // the run takes about a second
     vxtest::ProgramRun run;
     run.directory = vxtest::MakeTemporaryDirectory();
     run.files["DEMO.VXC"] = script;
     run.arguments = {"DEMO", "7", "X"};
-    run.environment = {"VELTRAX_PRINTER=" + run.directory + "/REPORTED"};
-    run.while_running = [delay_ms](int pid, const std::string&) {
-      usleep(static_cast<useconds_t>(delay_ms) * 1000);
-      kill(pid, SIGKILL);
-    };
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = RunKilledAfter(run, delay_ms, "VELTRAX_PRINTER=" + run.directory + "/REPORTED");
     std::string label = "killed after " + std::to_string(delay_ms) + " ms";
     if (result.exit_code == -SIGKILL) ++killed;
 
@@ -189,13 +192,7 @@ TEST(NothingLost, VxsplitKilledAtAnyMomentKeepsEveryByteItCounted) {
   for (int delay_ms : KillMoments(12, length_ms)) {
     SharedScreen screen;
     ASSERT_TRUE(screen.Ready());
-    run.directory = vxtest::MakeTemporaryDirectory();
-    run.environment = {screen.Setting()};
-    run.while_running = [delay_ms](int pid, const std::string&) {
-      usleep(static_cast<useconds_t>(delay_ms) * 1000);
-      kill(pid, SIGKILL);
-    };
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = RunKilledAfter(run, delay_ms, screen.Setting());
     std::string label = "killed after " + std::to_string(delay_ms) + " ms";
     std::string progress = screen.Row(12);
     // "Deriving Script E007.VXC From LINKED.VXL", the byte count at column 70.
@@ -248,13 +245,7 @@ TEST(NothingLost, VxconvKilledAtAnyMomentKeepsEveryLineItCounted) {
   for (int delay_ms : KillMoments(12, length_ms)) {
     SharedScreen screen;
     ASSERT_TRUE(screen.Ready());
-    run.directory = vxtest::MakeTemporaryDirectory();
-    run.environment = {screen.Setting()};
-    run.while_running = [delay_ms](int pid, const std::string&) {
-      usleep(static_cast<useconds_t>(delay_ms) * 1000);
-      kill(pid, SIGKILL);
-    };
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = RunKilledAfter(run, delay_ms, screen.Setting());
     std::string label = "killed after " + std::to_string(delay_ms) + " ms";
     std::string written = result.File("OUT.VXC");
     EXPECT_EQ(full.substr(0, written.size()), written) << label << ": the script holds something else";

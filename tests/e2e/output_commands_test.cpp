@@ -18,18 +18,7 @@ namespace {
 
 const std::string kCtrlZ = "\x1a";
 
-// The names in a directory, "." and ".." left out.
-std::set<std::string> Listing(const std::string& directory) {
-  std::set<std::string> names;
-  DIR* handle = opendir(directory.c_str());
-  if (handle == nullptr) return names;
-  while (dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(handle);
-  return names;
-}
+using vxtest::Listing;
 
 std::string Join(const std::set<std::string>& names) {
   std::string text;

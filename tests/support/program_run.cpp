@@ -1,6 +1,7 @@
 // Fork, exec and wait, with a time limit; the dump is read from its own file.
 #include "tests/support/program_run.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -112,6 +113,18 @@ std::string ReadFile(const std::string& path) {
   while ((count = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(count));
   close(fd);
   return bytes;
+}
+
+std::set<std::string> Listing(const std::string& directory) {
+  std::set<std::string> names;
+  DIR* handle = opendir(directory.c_str());
+  if (handle == nullptr) return names;
+  while (dirent* entry = readdir(handle)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  closedir(handle);
+  return names;
 }
 
 RunResult Run(const ProgramRun& run) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ std::string ProgramPath(const std::string& program);
 std::string MakeTemporaryDirectory();
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// The names in a directory, "." and ".." left out.
+std::set<std::string> Listing(const std::string& directory);
 
 RunResult Run(const ProgramRun& run);
 
