@@ -89,7 +89,8 @@ void WriteChain(const std::string& directory, const ExitCase& c) {
     } else if (c.way == Way::kFullPrinter) {
       script += "~PRINT <lost>~#not reached#";
     } else {
-      script += "~GET A~#not reached#";
+      // Shown once the program waits for the line: Ctrl-C is then its own.
+      script += "#ready " + k + "#~GET A~#not reached#";
     }
     vxtest::WriteFile(directory + "/L" + k + ".VXC", script);
   }
@@ -131,9 +132,7 @@ TEST_P(ExitPaths, LeaveTheTerminalSane) {
   if (c.way == Way::kCtrlC || c.way == Way::kSignal) {
     std::string innermost = directory + "/pid." + std::to_string(c.depth);
     ASSERT_TRUE(terminal.WaitForFile(innermost)) << terminal.Capture();
-    // The innermost level is waiting for a line once its process number is known.
-    ASSERT_TRUE(terminal.WaitForText("level " + std::to_string(c.depth))) << terminal.Capture();
-    usleep(100000);
+    ASSERT_TRUE(terminal.WaitForText("ready " + std::to_string(c.depth))) << terminal.Capture();
     if (c.way == Way::kCtrlC) {
       terminal.Keys({"C-c"});
     } else {
@@ -184,7 +183,7 @@ TEST(ExitPathsTerminalClosed, EveryLevelEnds) {
     vxtest::Tmux terminal(80, 25, {"VELTRAX_SCREEN_DUMP=" + dump});
     terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " L1 7 X");
     ASSERT_TRUE(terminal.WaitForFile(directory + "/pid.3")) << terminal.Capture();
-    ASSERT_TRUE(terminal.WaitForText("level 3")) << terminal.Capture();
+    ASSERT_TRUE(terminal.WaitForText("ready 3")) << terminal.Capture();
     for (int level = 1; level <= 3; ++level) {
       pids.push_back(std::atoi(vxtest::ReadFile(directory + "/pid." + std::to_string(level)).c_str()));
     }
