@@ -557,6 +557,31 @@ void CheckCenter(std::string_view token, std::string_view) {
 
 void CheckOpen(std::string_view, std::string_view) { g_walk.output_open = true; }
 
+// One line for the output file or the printer: marks, or a variable name.
+void CheckLine(const char* command, std::string_view argument, bool needs_file) {
+  interpreter::LineParts line = interpreter::LineArguments(argument);
+  if (line.kind == interpreter::LineParts::kOneMark) {
+    Message message;
+    message.Add(command).Add(" ").Quote(argument).Add(" holds a \"")
+        .Add(FindFirst(argument, '<') != 0 ? "<" : ">").Add("\" without its \"")
+        .Add(FindFirst(argument, '<') != 0 ? ">" : "<").Add("\": nothing is written");
+    Warn(message);
+    return;
+  }
+  if (needs_file && !g_walk.output_open) {
+    Message message;
+    Warn(message.Add(command).Add(" before any ~OPEN: the run ends with a runtime error (file not open)"));
+    return;
+  }
+  if (line.kind == interpreter::LineParts::kVariable && interpreter::ResolveVariable(line.name) == nullptr) {
+    WarnNoVariable(command, "", line.name, "nothing is written (text to write stands between \"<\" and \">\")");
+  }
+}
+
+void CheckAppend(std::string_view, std::string_view argument) { CheckLine("~APPEND", argument, true); }
+
+void CheckPrint(std::string_view, std::string_view argument) { CheckLine("~PRINT", argument, false); }
+
 struct CommandCheck {
   interpreter::Action action;
   void (*check)(std::string_view token, std::string_view argument);
@@ -579,6 +604,8 @@ constexpr CommandCheck kChecks[] = {
   {interpreter::BackCommand,    CheckBack},
   {interpreter::CenterCommand,  CheckCenter},
   {interpreter::OpenCommand,    CheckOpen},
+  {interpreter::AppendCommand,  CheckAppend},
+  {interpreter::PrintCommand,   CheckPrint},
 };
 // clang-format on
 

@@ -87,4 +87,18 @@ BoundedString<255> CallTail(std::string_view argument);
 BoundedString<255> DoTail(std::string_view script);
 BoundedString<255> SubScriptTail(std::string_view name);
 
+// output_commands.cpp
+// ~OPEN: the file name without its first blank.
+BoundedString<255> OpenFileName(std::string_view argument);
+
+// ~APPEND and ~PRINT: a text between a "<" and a ">", a variable name, or, with
+// one mark alone, nothing at all.
+struct LineParts {
+  enum Kind : uint8_t { kMarked, kVariable, kOneMark };
+  Kind kind;
+  std::string_view pieces[3];  // kMarked: before, between and after the marks
+  std::string_view name;       // kVariable: the whole argument text
+};
+LineParts LineArguments(std::string_view argument);
+
 }  // namespace interpreter

@@ -140,6 +140,18 @@ const Case kCases[] = {
          "S.VXC:1:97: warning: ~RUN program \"S.VXC\" is not a program that can be run: nothing runs",
          "S.VXC:1:111: warning: ~RUN program \":q\" does not exist: nothing runs",
      }},
+    {"lines for the output file and the printer",
+     "~APPEND <x>~~APPEND <x~~OPEN R.TXT~~APPEND Total: <12> units~~APPEND AB~~APPEND A~~PRINT tail>~~PRINT Z~"
+     "~PRINT 1~~append <>~~Print x>y<z~",
+     {
+         "S.VXC:1:1: warning: ~APPEND before any ~OPEN: the run ends with a runtime error (file not open)",
+         "S.VXC:1:13: warning: ~APPEND \"<x\" holds a \"<\" without its \">\": nothing is written",
+         "S.VXC:1:62: warning: ~APPEND \"AB\" names no variable (a variable is one letter, A to Z): nothing is "
+         "written (text to write stands between \"<\" and \">\")",
+         "S.VXC:1:83: warning: ~PRINT \"tail>\" holds a \">\" without its \"<\": nothing is written",
+         "S.VXC:1:105: warning: ~PRINT \"1\" names no variable (a variable is one letter, A to Z): nothing is "
+         "written (text to write stands between \"<\" and \">\")",
+     }},
     {"the text as the loader and the tokenizer leave it",
      "#x#~SET A=" + std::string(300, 'y') + "~\r\n~CLEAR~\x1a\r\nafter the end",
      {
