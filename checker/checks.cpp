@@ -555,6 +555,74 @@ void CheckCenter(std::string_view token, std::string_view) {
   if (warned) Warn(message);
 }
 
+long Unsigned16Value(int32_t value) { return static_cast<uint16_t>(interpreter::Low16(value)); }
+
+// Frequency and duration as ~SOUND reads them, and what will be heard.
+void CheckSound(std::string_view, std::string_view argument) {
+  interpreter::NumberFieldPair fields = interpreter::SoundArguments(argument);
+  constexpr long kLowestTone = 19;
+  Message message;
+  message.Add("~SOUND");
+  bool wrong = false;
+  auto next = [&]() -> Message& { return message.Add(wrong ? "; " : ": "); };
+  if (!fields.has_comma) {
+    next().Add("there is no \",\", so the frequency is empty");
+    wrong = true;
+  }
+  struct Field {
+    const char* name;
+    const interpreter::ShortNumberField& field;
+  };
+  const Field both[] = {{"frequency", fields.first}, {"duration", fields.second}};
+  for (const Field& f : both) {
+    if (!fields.has_comma && &f.field == &fields.first) continue;
+    if (f.field.written.size() > f.field.counted.Size()) {
+      next().Add("only ").Quote(f.field.counted).Add(" of the ").Add(f.name).Add(" field counts");
+      wrong = true;
+    }
+    if (f.field.number.error_position != 0) {
+      next().Add(f.name).Add(" ");
+      AddNumberFailure(message, f.field.counted, f.field.number);
+      wrong = true;
+      continue;
+    }
+    long used = Unsigned16Value(f.field.number.value);
+    if (used != f.field.number.value) {
+      next().Add(f.name).Add(" ").Add(static_cast<long>(f.field.number.value)).Add(" is taken as ").Add(used);
+      wrong = true;
+    }
+    // A frequency of 0 is a rest, written on purpose.
+    if (&f.field == &fields.first && used > 0 && used < kLowestTone) {
+      next().Add("frequency ").Add(used).Add(" Hz is too low to sound (19 or more)");
+      wrong = true;
+    }
+  }
+  if (!wrong) return;
+  long frequency = Unsigned16Value(fields.first.number.value);
+  long duration = Unsigned16Value(fields.second.number.value);
+  if (duration == 0) {
+    message.Add(": nothing is heard");
+  } else if (frequency < kLowestTone) {
+    message.Add(": it waits ").Add(duration).Add(" ms in silence");
+  } else {
+    message.Add(": it sounds ").Add(frequency).Add(" Hz for ").Add(duration).Add(" ms");
+  }
+  Warn(message);
+}
+
+void CheckPause(std::string_view, std::string_view argument) {
+  ParsedInteger pause = interpreter::ParseInteger(argument);
+  Message message;
+  message.Add("~PAUSE ");
+  if (pause.error_position != 0) {
+    AddNumberFailure(message, argument, pause);
+    Warn(message.Add(": it does not wait"));
+  } else if (Unsigned16Value(pause.value) != pause.value) {
+    message.Add(static_cast<long>(pause.value)).Add(" is taken as ").Add(Unsigned16Value(pause.value));
+    Warn(message.Add(": it waits that many milliseconds"));
+  }
+}
+
 void CheckOpen(std::string_view, std::string_view) { g_walk.output_open = true; }
 
 // One line for the output file or the printer: marks, or a variable name.
@@ -603,6 +671,8 @@ constexpr CommandCheck kChecks[] = {
   {interpreter::BcolorCommand,  CheckBcolor},
   {interpreter::BackCommand,    CheckBack},
   {interpreter::CenterCommand,  CheckCenter},
+  {interpreter::SoundCommand,   CheckSound},
+  {interpreter::PauseCommand,   CheckPause},
   {interpreter::OpenCommand,    CheckOpen},
   {interpreter::AppendCommand,  CheckAppend},
   {interpreter::PrintCommand,   CheckPrint},

@@ -42,6 +42,10 @@ struct CenterParts {
 };
 CenterParts CenterArguments(std::string_view token);
 
+// timing_commands.cpp
+// ~SOUND: frequency, ",", duration; only five characters of each count.
+inline NumberFieldPair SoundArguments(std::string_view argument) { return SplitNumberFields(argument); }
+
 // variable_commands.cpp
 // ~SET: name, "=", value; the name is empty without an "=".
 struct SetParts {

@@ -140,6 +140,24 @@ const Case kCases[] = {
          "S.VXC:1:97: warning: ~RUN program \"S.VXC\" is not a program that can be run: nothing runs",
          "S.VXC:1:111: warning: ~RUN program \":q\" does not exist: nothing runs",
      }},
+    {"tones and pauses",
+     "~SOUND440~~SOUND1000,100000~~SOUND18,500~~SOUND 440 ,100~~SOUND440,-1~~SOUND0,100~~SOUND440,250~"
+     "~SOUNDx,10~~SOUND440,~\r\n~PAUSE~~PAUSE1 000~~PAUSEabc~~PAUSE0~~PAUSE-1~~PAUSE70000~~PAUSE$3E8~",
+     {
+         "S.VXC:1:1: warning: ~SOUND: there is no \",\", so the frequency is empty: it waits 440 ms in silence",
+         "S.VXC:1:11: warning: ~SOUND: only \"10000\" of the duration field counts: it sounds 1000 Hz for 10000 ms",
+         "S.VXC:1:29: warning: ~SOUND: frequency 18 Hz is too low to sound (19 or more): it waits 500 ms in silence",
+         "S.VXC:1:42: warning: ~SOUND: frequency \" 440 \" is not a number (the blank at 5): it waits 100 ms in "
+         "silence",
+         "S.VXC:1:58: warning: ~SOUND: duration -1 is taken as 65535: it sounds 440 Hz for 65535 ms",
+         "S.VXC:1:97: warning: ~SOUND: frequency \"x\" is not a number (\"x\" at 1): it waits 10 ms in silence",
+         "S.VXC:1:108: warning: ~SOUND: duration \"\" is empty: nothing is heard",
+         "S.VXC:2:1: warning: ~PAUSE \"\" is empty: it does not wait",
+         "S.VXC:2:8: warning: ~PAUSE \"1 000\" is not a number (the blank at 2): it does not wait",
+         "S.VXC:2:20: warning: ~PAUSE \"abc\" is not a number (\"a\" at 1): it does not wait",
+         "S.VXC:2:38: warning: ~PAUSE -1 is taken as 65535: it waits that many milliseconds",
+         "S.VXC:2:47: warning: ~PAUSE 70000 is taken as 4464: it waits that many milliseconds",
+     }},
     {"lines for the output file and the printer",
      "~APPEND <x>~~APPEND <x~~OPEN R.TXT~~APPEND Total: <12> units~~APPEND AB~~APPEND A~~PRINT tail>~~PRINT Z~"
      "~PRINT 1~~append <>~~Print x>y<z~",
