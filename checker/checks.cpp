@@ -27,7 +27,7 @@ namespace {
 using interpreter::CommandEntry;
 using interpreter::ParsedInteger;
 
-constexpr uint16_t kTokenLimit = 255;  // what CurrentToken keeps
+constexpr size_t kTokenLimit = decltype(interpreter::CurrentToken)::kCapacity;
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
@@ -322,9 +322,6 @@ void CheckRun(std::string_view, std::string_view argument) {
     size_t colon = FindFirst(argument, ':');
     if (parts.has_colon && colon > 1 && ByteAt(argument, colon - 2) != ' ') {
       message.Add(" (the character before the \":\" is dropped: put a blank there)");
-    } else if (parts.has_colon && FindFirst(written, ':') == 0 && FindFirst(argument, ':') < argument.size() &&
-               written.Size() == 0) {
-      message.Add("");
     }
     message.Add(": nothing runs");
   } else if (S_ISDIR(info.st_mode) || access(resolved.path, X_OK) != 0) {
