@@ -309,7 +309,8 @@ void FindScripts(const std::string& directory, std::vector<std::string>* found) 
   closedir(listing);
 }
 
-// Every script file the project ships is meant to be right.
+// Every script file the project keeps is meant to be right; faulty scripts
+// for tests live inside the tests' own sources, as the table above does.
 TEST(Vxcheck, EveryScriptOfTheProjectPasses) {
   std::vector<std::string> scripts;
   FindScripts(std::string(VELTRAX_SOURCE_DIR) + "/examples", &scripts);
