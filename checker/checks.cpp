@@ -711,6 +711,17 @@ void CheckLoadedScript(const LoadFacts& facts, WarningSink sink) {
     uint8_t first = ScriptBuffer[position - 1];
     g_walk.position = position;
     if (first == '#' || first == '^') {
+      // A line feed alone moves down a row but not back to column 1.
+      for (uint32_t at = position + 1u; at <= scanned.last; ++at) {
+        if (ScriptBuffer[at - 1] == 10 && ScriptBuffer[at - 2] != 13) {
+          g_walk.position = at;
+          Message message;
+          Warn(message.Add("line feed without carriage return in literal text: the next line starts below the end "
+                           "of this one, not at column 1 (save the script with CR LF line ends)"));
+          g_walk.position = position;
+          break;
+        }
+      }
       if (!scanned.closed) {
         Message message;
         message.Add("literal text opened by ").Quote(std::string_view(reinterpret_cast<const char*>(&first), 1))

@@ -11,6 +11,7 @@
 #include "interpreter/script.h"
 #include "interpreter/startup.h"
 #include "platform/bounded_string.h"
+#include "platform/command_line.h"
 #include "platform/dos_names.h"
 #include "platform/text_file.h"
 
@@ -154,34 +155,24 @@ bool CheckFile(const char* argument, int home) {
   return readable;
 }
 
-void Usage(Output& out) {
-  out.Add(
-      "Usage: vxcheck [--quiet] SCRIPT...\n"
-      "Reads each Veltrax command script as veltrax loads and walks it, and reports\n"
-      "what veltrax would pass over in silence, one line each:\n"
-      "  FILE:LINE:COLUMN: warning: MESSAGE\n"
-      "A name without \".\" gets \".VXC\"; letter case does not matter. Scripts and\n"
-      "programs that a script starts are looked up from the script's own folder.\n"
-      "\n"
-      "  --quiet  no warning lines and no summary: only the exit code tells\n"
-      "\n"
-      "Exit code: 0 nothing found, 1 warnings, 2 a script could not be read.\n"
-      "See vxcheck(1).\n");
-}
+constexpr const char* kVersion = "vxcheck 7.01 Beta (Veltrax command script checker)\n";
+constexpr const char* kHelp =
+    "Usage: vxcheck [--quiet] SCRIPT...\n"
+    "Reads each Veltrax command script as veltrax loads and walks it, and reports\n"
+    "what veltrax would pass over in silence, one line each:\n"
+    "  FILE:LINE:COLUMN: warning: MESSAGE\n"
+    "A name without \".\" gets \".VXC\"; letter case does not matter. Scripts and\n"
+    "programs that a script starts are looked up from the script's own folder.\n"
+    "\n"
+    "  --quiet  no warning lines and no summary: only the exit code tells\n"
+    "\n"
+    "Exit code: 0 nothing found, 1 warnings, 2 a script could not be read.\n"
+    "See vxcheck(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    Usage(g_out);
-    g_out.Flush();
-    return kExitClean;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    g_out.Add("vxcheck 7.01 Beta (Veltrax command script checker)\n");
-    g_out.Flush();
-    return kExitClean;
-  }
+  if (platform::AnswerInformationOption(argc, argv, kVersion, kHelp)) return kExitClean;
   int first = 1;
   if (argc > 1 && std::strcmp(argv[1], "--quiet") == 0) {
     g_quiet = true;
@@ -189,7 +180,7 @@ int main(int argc, char** argv) {
   }
   if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
   if (first >= argc) {
-    Usage(g_err);
+    g_err.Add(kHelp);
     g_err.Flush();
     return kExitUnreadable;
   }

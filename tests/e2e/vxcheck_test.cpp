@@ -177,6 +177,10 @@ const Case kCases[] = {
          "rest are lost",
          "S.VXC:2:8: warning: a Ctrl-Z ends the script here: the 15 bytes after it are never loaded",
      }},
+    {"a line feed alone in literal text", "#one\r\ntwo\nthree\nfour#\n~CLEAR~\n#x\r\n#", {
+         "S.VXC:2:4: warning: line feed without carriage return in literal text: the next line starts below the end "
+         "of this one, not at column 1 (save the script with CR LF line ends)",
+     }},
     {"a literal left open", "~CLEAR~#Hello\r\n", {
          "S.VXC:1:8: warning: literal text opened by \"#\" is never closed: everything after it to the end is shown",
      }},
