@@ -83,12 +83,14 @@ uint8_t Fold(uint8_t byte) { return UpperCaseLetter(byte); }
 
 BoundedString<255> Folded(std::string_view text) { return UpperCased<255>(text); }
 
-// The command word of an entry in capitals, without a closing "~" or blank.
-std::string_view Keyword(const CommandEntry& entry) {
-  std::string_view form = entry.forms[0];
+// A written form without its closing "~" or blank: the command word.
+std::string_view CommandWord(std::string_view form) {
   while (!form.empty() && (form.back() == '~' || form.back() == ' ')) form.remove_suffix(1);
   return form;
 }
+
+// The command word of an entry, in capitals.
+std::string_view Keyword(const CommandEntry& entry) { return CommandWord(entry.forms[0]); }
 
 // Length of the head of `token` that spells `keyword` (capitals) apart from
 // letter case and blanks, 0 when it does not.
@@ -157,6 +159,37 @@ void AddForms(Message& message, const CommandEntry& entry) {
   }
 }
 
+// A word that spells no command: the nearest one, when it is near.
+void WarnUnknownWord(Message& message, std::string_view token) {
+  size_t start = 1;
+  while (start < token.size() && token[start] == ' ') ++start;
+  size_t end = start;
+  while (end < token.size() && ((token[end] >= 'A' && token[end] <= 'Z') || (token[end] >= 'a' && token[end] <= 'z'))) {
+    ++end;
+  }
+  BoundedString<255> word = Folded(token.substr(start, end - start));
+  const CommandEntry* nearest = nullptr;
+  size_t best = 99;
+  for (const CommandEntry& entry : interpreter::kCommandTable) {
+    char letters[256];
+    std::string_view keyword = WithoutBlanks(Keyword(entry).substr(1), letters);
+    size_t distance = EditDistance(word, keyword);
+    if (distance < best) {
+      best = distance;
+      nearest = &entry;
+    }
+  }
+  size_t allowed = word.Size() <= 4 ? 1 : 2;
+  if (word.Empty()) {
+    message.Add(" (no command word): it does nothing");
+  } else if (best <= allowed && nearest != nullptr) {
+    message.Add(" (unknown word ").Quote(word).Add("): did you mean ").Add(nearest->name).Add("?");
+  } else {
+    message.Add(" (unknown word ").Quote(word).Add("): it does nothing");
+  }
+  Warn(message);
+}
+
 void DiagnoseUnknown(std::string_view token) {
   Message message;
   message.Quote(token).Add(" is no command");
@@ -178,33 +211,7 @@ void DiagnoseUnknown(std::string_view token) {
     }
   }
   if (meant == nullptr) {
-    size_t start = 1;
-    while (start < token.size() && token[start] == ' ') ++start;
-    size_t end = start;
-    while (end < token.size() && ((token[end] >= 'A' && token[end] <= 'Z') || (token[end] >= 'a' && token[end] <= 'z'))) {
-      ++end;
-    }
-    BoundedString<255> word = Folded(token.substr(start, end - start));
-    const CommandEntry* nearest = nullptr;
-    size_t best = 99;
-    for (const CommandEntry& entry : interpreter::kCommandTable) {
-      char letters[256];
-      std::string_view keyword = WithoutBlanks(Keyword(entry).substr(1), letters);
-      size_t distance = EditDistance(word, keyword);
-      if (distance < best) {
-        best = distance;
-        nearest = &entry;
-      }
-    }
-    size_t allowed = word.Size() <= 4 ? 1 : 2;
-    if (word.Empty()) {
-      message.Add(" (no command word): it does nothing");
-    } else if (best <= allowed && nearest != nullptr) {
-      message.Add(" (unknown word ").Quote(word).Add("): did you mean ").Add(nearest->name).Add("?");
-    } else {
-      message.Add(" (unknown word ").Quote(word).Add("): it does nothing");
-    }
-    Warn(message);
+    WarnUnknownWord(message, token);
     return;
   }
 
@@ -212,8 +219,7 @@ void DiagnoseUnknown(std::string_view token) {
   std::string_view rest = token.substr(head);
   const char* same_case = FormOfHead(*meant, head_text);
   std::string_view form = same_case != nullptr ? same_case : meant->forms[0];
-  std::string_view form_word = form;
-  while (!form_word.empty() && (form_word.back() == '~' || form_word.back() == ' ')) form_word.remove_suffix(1);
+  std::string_view form_word = CommandWord(form);
 
   message.Add(" (");
   int reasons = 0;
