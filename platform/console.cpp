@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -126,7 +127,9 @@ bool SleepUntil(int64_t deadline_ms) {
 void Initialise() {
   bool created = AttachOrCreateState();
   process::Setup();
-  terminal::Setup();
+  SharedState& shared = State();
+  bool handed_over = !created && shared.handover_parent != 0 && shared.handover_parent == getppid();
+  terminal::Setup(&shared.chain_mode, handed_over);
   renderer::Setup();
   speaker::Setup();
   SharedState& state = State();
@@ -302,7 +305,7 @@ void CtrlBreak() {
 
 void Shutdown() {
   renderer::Finish();
-  terminal::RestoreMode();
+  terminal::RestoreModeOnExit();
   WriteScreenDump();
 }
 

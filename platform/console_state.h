@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/terminal.h"
+
 namespace console {
 
 inline constexpr int kColumns = 80;
@@ -38,6 +40,8 @@ struct SharedState {
   uint8_t line_skip_armed;             // the last line read ended with CR: a LF right after it is skipped
   uint8_t repaint_all;                 // the terminal changed size: every cell is drawn again
   uint8_t sound_capture_started;       // VELTRAX_SOUND_FILE was emptied by this chain: later tones append
+  int32_t handover_parent;             // an interpreter starting the next level with raw input kept, or 0
+  terminal::ChainMode chain_mode;      // the mode the chain found the terminal in
 };
 
 inline constexpr uint32_t kStateMagic = 0x56785843u;  // "CXxV"

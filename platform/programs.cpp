@@ -38,7 +38,11 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   argv[count + 1] = nullptr;
 
   console::Render();
-  terminal::RestoreMode();
+  // Another level of the chain takes raw input over as it is: in cooked mode,
+  // keys typed meanwhile would be echoed by the terminal itself.
+  bool keep_raw = kind == ProgramKind::kInterpreter && terminal::InRawMode();
+  if (!keep_raw) terminal::RestoreMode();
+  console::State().handover_parent = keep_raw ? static_cast<int32_t>(getpid()) : 0;
   speaker::ReleaseDevice();
 
   posix_spawnattr_t attributes;
@@ -75,6 +79,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
     }
     process::ChildEnded();
   }
+  console::State().handover_parent = 0;
   terminal::IgnoreBreak(false);
   terminal::EnterRawMode();
 

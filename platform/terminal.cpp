@@ -25,6 +25,7 @@ bool g_output_terminal = false;
 bool g_mode_saved = false;
 bool g_raw = false;
 struct termios g_saved_mode;
+pid_t g_handed_over_by = 0;  // the interpreter that kept raw input for this program
 int g_rows = 0;
 int g_columns = 0;
 
@@ -65,17 +66,30 @@ void RefreshSize() {
   }
 }
 
-void Setup() {
+void Setup(ChainMode* chain, bool handed_over) {
   g_input_terminal = isatty(STDIN_FILENO) == 1;
   g_output_terminal = isatty(STDOUT_FILENO) == 1;
   Install(SIGINT, OnBreak);
   Install(SIGWINCH, OnResize);
   // A vanished reader is a failed write, reported where it happens.
   signal(SIGPIPE, SIG_IGN);
-  if (g_input_terminal && tcgetattr(STDIN_FILENO, &g_saved_mode) == 0) g_mode_saved = true;
+  if (g_input_terminal && handed_over && chain->saved) {
+    g_saved_mode = chain->mode;
+    g_mode_saved = true;
+    g_raw = true;  // as the caller left it
+    g_handed_over_by = getppid();
+  } else if (g_input_terminal && tcgetattr(STDIN_FILENO, &g_saved_mode) == 0) {
+    g_mode_saved = true;
+    if (!chain->saved) {
+      chain->mode = g_saved_mode;
+      chain->saved = 1;
+    }
+  }
   RefreshSize();
   EnterRawMode();
 }
+
+bool InRawMode() { return g_raw; }
 
 void EnterRawMode() {
   if (!g_mode_saved) return;
@@ -101,6 +115,16 @@ void RestoreMode() {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
     g_raw = false;
   }
+}
+
+void RestoreModeOnExit() {
+  // Given back in cooked mode, keys typed before the caller set raw input
+  // again would be echoed by the terminal itself.
+  if (g_handed_over_by != 0 && getppid() == g_handed_over_by) {
+    g_raw = false;
+    return;
+  }
+  RestoreMode();
 }
 
 void IgnoreBreak(bool ignore) {

@@ -1,6 +1,8 @@
 // The real terminal: its modes, its size, raw output and the signals that touch it.
 #pragma once
 
+#include <termios.h>
+
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +17,21 @@ namespace terminal {
 extern volatile sig_atomic_t g_break_requested;  // Ctrl-C (SIGINT)
 extern volatile sig_atomic_t g_resized;          // SIGWINCH
 
+// The mode the first program of a chain found the terminal in; shared by the
+// chain, so that a level started with raw input kept knows what to give back.
+struct ChainMode {
+  uint8_t saved;
+  struct termios mode;
+};
+
 // Finds out what standard input and output are, saves the input's mode, sets
-// raw input and installs the signal handlers. Called once at start-up.
-void Setup();
+// raw input and installs the signal handlers. Called once at start-up. A
+// program `handed_over` the terminal in raw input by the interpreter that
+// started it gives back the chain's mode, not the raw one it finds.
+void Setup(ChainMode* chain, bool handed_over);
+
+// True while this program holds the terminal in raw input.
+bool InRawMode();
 
 bool InputIsTerminal();
 bool OutputIsTerminal();
@@ -26,6 +40,9 @@ bool OutputIsTerminal();
 void EnterRawMode();
 // Puts the terminal back in the mode this program found it in.
 void RestoreMode();
+// The same on the way out, except for a program handed the terminal in raw
+// input whose interpreter still waits for it: that one takes it back as it is.
+void RestoreModeOnExit();
 
 // Terminal size in cells; 0 when unknown.
 int Rows();

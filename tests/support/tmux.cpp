@@ -220,6 +220,12 @@ void Tmux::CursorPosition(int* column, int* row) const {
   }
 }
 
+std::string Tmux::PaneTty() const {
+  std::string tty = Output(Command("display-message -p -t t '#{pane_tty}'"));
+  while (!tty.empty() && (tty.back() == '\n' || tty.back() == ' ')) tty.pop_back();
+  return tty;
+}
+
 bool Tmux::CursorVisible() const {
   return Output(Command("display-message -p -t t '#{cursor_flag}'")).rfind("1", 0) == 0;
 }

@@ -50,6 +50,7 @@ class Tmux {
   TerminalScreen CaptureScreen() const;
   void CursorPosition(int* column, int* row) const;  // 1-based
   bool CursorVisible() const;
+  std::string PaneTty() const;  // the terminal device the programs run on
   void Resize(int columns, int rows);
 
   bool WaitForText(const std::string& text, int timeout_ms = 10000) const;
