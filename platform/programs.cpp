@@ -35,6 +35,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   int count = SplitWords(tail.substr(0, kTailLimit), storage, argv + 1, kMaxWords);
   argv[count + 1] = nullptr;
 
+  console::ShareState();
   console::Render();
   terminal::RestoreMode();
 
