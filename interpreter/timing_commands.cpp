@@ -1,18 +1,71 @@
-// Timing, sound and prompts.
+// Timing, sound and prompts: ~SOUND, ~PAUSE, ~MORE~, ~ENTER, ~TIME~ and ~DATE~.
+#include <cstddef>
+#include <cstdint>
+
 #include "interpreter/commands.h"
+#include "interpreter/text_helpers.h"
+#include "platform/bounded_string.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
 
 namespace interpreter {
+namespace {
 
-void TimeCommand(std::string_view, std::string_view) {}
+constexpr uint8_t kPromptRow = 24;
+constexpr std::string_view kMorePrompt = "--Press Any Key To Continue--";
+constexpr std::string_view kEnterPrompt = "--Please Press Enter--";
 
-void DateCommand(std::string_view, std::string_view) {}
+// Frequencies, durations and pauses are kept in 16 bits and used unsigned:
+// -1 is 65535 and 70000 is 4464.
+uint16_t Unsigned16(int32_t value) { return static_cast<uint16_t>(Low16(value)); }
 
-void MoreCommand(std::string_view, std::string_view) {}
+void WriteThree(int first, std::string_view separator, int second, int third) {
+  console::WriteNumber(first);
+  console::WriteText(separator);
+  console::WriteNumber(second);
+  console::WriteText(separator);
+  console::WriteNumber(third);
+}
 
-void EnterCommand(std::string_view, std::string_view) {}
+}  // namespace
 
-void SoundCommand(std::string_view, std::string_view) {}
+void TimeCommand(std::string_view, std::string_view) {
+  platform::Time now = platform::GetCurrentTime();
+  WriteThree(now.hour, ":", now.minute, now.second);
+}
 
-void PauseCommand(std::string_view, std::string_view) {}
+void DateCommand(std::string_view, std::string_view) {
+  platform::Date today = platform::GetCurrentDate();
+  WriteThree(today.month, "/", today.day, today.year);
+}
+
+void MoreCommand(std::string_view, std::string_view) {
+  CenterText(kPromptRow, kMorePrompt);
+  console::ReadKeyNoEcho();
+}
+
+void EnterCommand(std::string_view, std::string_view) {
+  CenterText(kPromptRow, kEnterPrompt);
+  BoundedString<255> dropped;
+  console::ReadInputLine(dropped);
+}
+
+// Frequency and duration are split at the first ","; only five characters of
+// each count, and a field that does not convert is 0. The speaker is always
+// off when the command ends.
+void SoundCommand(std::string_view, std::string_view argument) {
+  size_t comma = FindFirst(argument, ',');
+  BoundedString<5> frequency_field(comma == 0 ? std::string_view{} : argument.substr(0, comma - 1));
+  BoundedString<5> duration_field(comma == 0 ? argument : argument.substr(comma));
+  console::StartTone(Unsigned16(ParseInteger(frequency_field).value));
+  console::PauseMs(Unsigned16(ParseInteger(duration_field).value));
+  console::StopTone();
+}
+
+void PauseCommand(std::string_view, std::string_view argument) {
+  ParsedInteger pause = ParseInteger(argument);
+  if (pause.error_position != 0) return;
+  console::PauseMs(Unsigned16(pause.value));
+}
 
 }  // namespace interpreter

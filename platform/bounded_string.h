@@ -24,7 +24,7 @@ class BoundedString {
 
   void Assign(std::string_view text) {
     size_ = static_cast<uint8_t>(text.size() < N ? text.size() : N);
-    std::memcpy(data_, text.data(), size_);
+    if (size_ > 0) std::memcpy(data_, text.data(), size_);  // an empty view may hold no pointer
   }
   BoundedString& operator=(std::string_view text) {
     Assign(text);
@@ -34,7 +34,7 @@ class BoundedString {
   void Append(std::string_view text) {
     size_t room = N - size_;
     size_t count = text.size() < room ? text.size() : room;
-    std::memcpy(data_ + size_, text.data(), count);
+    if (count > 0) std::memcpy(data_ + size_, text.data(), count);
     size_ = static_cast<uint8_t>(size_ + count);
   }
   void Append(uint8_t byte) {

@@ -2,6 +2,8 @@
 #include "platform/console.h"
 
 #include <errno.h>
+#include <poll.h>
+#include <signal.h>
 #include <time.h>
 
 #include <cstring>
@@ -92,12 +94,31 @@ keys::Key NextKey() {
   return key;
 }
 
-bool SleepUntil(const struct timespec& deadline) {
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    if (terminal::g_break_requested) return false;
+// Sleeps until `deadline_ms` of the monotonic clock; false when Ctrl-C came.
+// SIGINT is blocked outside ppoll, so a Ctrl-C just before the wait still ends it.
+bool SleepUntil(int64_t deadline_ms) {
+  sigset_t blocked;
+  sigset_t waiting;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &blocked, &waiting);
+  sigdelset(&waiting, SIGINT);
+  sigdelset(&waiting, SIGWINCH);
+  bool completed = true;
+  while (true) {
+    if (terminal::g_break_requested) {
+      completed = false;
+      break;
+    }
     if (terminal::g_resized) RenderOrFail(renderer::Render());
+    int64_t left = deadline_ms - terminal::NowMs();
+    if (left <= 0) break;
+    struct timespec timeout = {static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000};
+    ppoll(nullptr, 0, &timeout, &waiting);
   }
-  return true;
+  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  return completed;
 }
 
 }  // namespace
@@ -107,6 +128,7 @@ void Initialise() {
   terminal::Setup();
   renderer::Setup();
   process::Setup();
+  speaker::Setup();
   SharedState& state = State();
   if (created) {
     int column = 0;
@@ -192,23 +214,19 @@ uint8_t TextAttribute() { return g_attribute; }
 uint8_t CursorColumn() { return State().cursor_column; }
 uint8_t CursorRow() { return State().cursor_row; }
 
+// Between StartTone and StopTone the pause is the tone's length: it goes to the
+// capture file, and a Ctrl-C cuts the capture where the tone stopped.
 void PauseMs(uint16_t milliseconds) {
   CheckBreak();
+  int64_t started_ms = terminal::NowMs();
   RenderOrFail(renderer::Render());
-  if (speaker::Active()) {
-    if (!speaker::Sound(milliseconds)) CtrlBreak();
-    return;
-  }
+  bool sounding = speaker::Active();
+  if (sounding) speaker::Capture(milliseconds);
   if (milliseconds == 0) return;
-  struct timespec deadline;
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += milliseconds / 1000;
-  deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000;
-  if (deadline.tv_nsec >= 1000000000) {
-    deadline.tv_nsec -= 1000000000;
-    ++deadline.tv_sec;
+  if (!SleepUntil(started_ms + milliseconds)) {
+    if (sounding) speaker::CutCapture(terminal::NowMs() - started_ms);
+    CtrlBreak();
   }
-  if (!SleepUntil(deadline)) CtrlBreak();
 }
 
 void StartTone(uint16_t frequency) { speaker::StartTone(frequency); }

@@ -37,7 +37,7 @@ struct SharedState {
   uint8_t scroll_region_set;
   uint8_t line_skip_armed;             // the last line read ended with CR: a LF right after it is skipped
   uint8_t repaint_all;                 // the terminal changed size: every cell is drawn again
-  uint8_t reserved;
+  uint8_t sound_capture_started;       // VELTRAX_SOUND_FILE was emptied by this chain: later tones append
 };
 
 inline constexpr uint32_t kStateMagic = 0x56785843u;  // "CXxV"

@@ -3,13 +3,16 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "platform/bounded_string.h"
 #include "platform/programs.h"
 
 extern char** environ;
@@ -17,16 +20,21 @@ extern char** environ;
 namespace printer {
 namespace {
 
-enum class Destination { kUnopened, kOpen, kFailed };
+enum class Destination { kUnopened, kOpen, kFailed, kFinished };
 
 Destination g_destination = Destination::kUnopened;
 int g_fd = -1;
 pid_t g_command = -1;
-int g_open_error = 0;
+std::string_view g_name = "lp";  // the destination as the user named it
+int g_failure_errno = 0;         // why it failed: an errno value,
+int g_failure_status = 0;        // or the wait status of a print command that failed
+
+bool CommandFailed(int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }
 
 // Starts `argv` reading from a new pipe; the pipe's other end becomes g_fd.
 // Standard input is swapped in place for the start, so that no spawn file
-// actions (which allocate) are needed.
+// actions (which allocate) are needed. The command gets a process group of its
+// own: Ctrl-C at the terminal ends the script, not the job it has printed.
 bool StartCommand(char** argv, bool quiet) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return false;
@@ -45,11 +53,15 @@ bool StartCommand(char** argv, bool quiet) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGPIPE);
+  sigset_t no_mask;
+  sigemptyset(&no_mask);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigmask(&attributes, &no_mask);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   int started = posix_spawnp(&g_command, argv[0], nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
-  int spawn_error = started;
   if (saved_input >= 0) {
     dup2(saved_input, STDIN_FILENO);
     close(saved_input);
@@ -69,7 +81,7 @@ bool StartCommand(char** argv, bool quiet) {
   if (started != 0) {
     close(ends[1]);
     g_command = -1;
-    errno = spawn_error;
+    errno = started;
     return false;
   }
   g_fd = ends[1];
@@ -80,6 +92,7 @@ bool Open() {
   const char* setting = getenv("VELTRAX_PRINTER");
   if (setting != nullptr && setting[0] == '|') {
     std::string_view command(setting + 1);
+    g_name = command;
     static char storage[512];
     static char* argv[64];
     if (command.size() * 2 + 2 > sizeof storage) command = command.substr(0, sizeof storage / 2 - 1);
@@ -92,6 +105,7 @@ bool Open() {
     return StartCommand(argv, false);
   }
   if (setting != nullptr && setting[0] != '\0') {
+    g_name = setting;
     g_fd = open(setting, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     return g_fd >= 0;
   }
@@ -101,21 +115,18 @@ bool Open() {
   return StartCommand(argv, true);
 }
 
-}  // namespace
+// Reaps a print command that has ended on its own; true when it failed.
+bool CommandEndedInFailure() {
+  if (g_command <= 0) return false;
+  int status = 0;
+  if (waitpid(g_command, &status, WNOHANG) != g_command) return false;
+  g_command = -1;
+  if (!CommandFailed(status)) return false;
+  g_failure_status = status;
+  return true;
+}
 
-bool Write(const char* bytes, size_t length) {
-  if (g_destination == Destination::kUnopened) {
-    if (Open()) {
-      g_destination = Destination::kOpen;
-    } else {
-      g_open_error = errno;
-      g_destination = Destination::kFailed;
-    }
-  }
-  if (g_destination == Destination::kFailed) {
-    errno = g_open_error;
-    return false;
-  }
+bool WriteAll(const char* bytes, size_t length) {
   while (length > 0) {
     ssize_t count = write(g_fd, bytes, length);
     if (count < 0) {
@@ -128,15 +139,75 @@ bool Write(const char* bytes, size_t length) {
   return true;
 }
 
-void Finish() {
-  if (g_fd >= 0) close(g_fd);
+void WriteError(std::string_view text) {
+  ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+  (void)ignored;
+}
+
+}  // namespace
+
+bool Write(const char* bytes, size_t length) {
+  if (g_destination == Destination::kUnopened) {
+    if (Open()) {
+      g_destination = Destination::kOpen;
+    } else {
+      g_failure_errno = errno;
+      g_destination = Destination::kFailed;
+    }
+  }
+  if (g_destination != Destination::kOpen) return false;
+  if (!WriteAll(bytes, length)) {
+    g_failure_errno = errno;
+    CommandEndedInFailure();  // a command that stopped reading says why
+    g_destination = Destination::kFailed;
+    return false;
+  }
+  // A command that has ended in failure has not printed what it was given.
+  if (CommandEndedInFailure()) {
+    g_destination = Destination::kFailed;
+    return false;
+  }
+  return true;
+}
+
+bool Finish() {
+  bool printed = true;
+  if (g_fd >= 0 && close(g_fd) != 0 && errno != EINTR) {
+    g_failure_errno = errno;
+    printed = false;
+  }
   g_fd = -1;
   if (g_command > 0) {
     int status = 0;
     while (waitpid(g_command, &status, 0) < 0 && errno == EINTR) {
     }
     g_command = -1;
+    if (CommandFailed(status)) {
+      g_failure_status = status;
+      printed = false;
+    }
   }
+  g_destination = Destination::kFinished;
+  return printed;
+}
+
+void ReportFailure() {
+  if (isatty(STDERR_FILENO)) return;
+  WriteError(program_invocation_short_name);
+  WriteError(": ");
+  WriteError(g_name);
+  WriteError(": ");
+  char number[12];
+  if (g_failure_status != 0 && WIFSIGNALED(g_failure_status)) {
+    WriteError("ended by signal ");
+    WriteError(std::string_view(number, FormatDecimal(WTERMSIG(g_failure_status), number)));
+  } else if (g_failure_status != 0) {
+    WriteError("ended with status ");
+    WriteError(std::string_view(number, FormatDecimal(WEXITSTATUS(g_failure_status), number)));
+  } else {
+    WriteError(strerror(g_failure_errno));
+  }
+  WriteError("\n");
 }
 
 }  // namespace printer

@@ -6,10 +6,17 @@
 namespace printer {
 
 // Hands bytes to the destination named by VELTRAX_PRINTER, opening it at the
-// first call. False (errno set) when it cannot be opened or written.
+// first call. False when it cannot be opened or written, or when the print
+// command has already ended in failure.
 bool Write(const char* bytes, size_t length);
 
-// Closes the destination and waits for a print command to take its job.
-void Finish();
+// Closes the destination and waits for a print command to take its job. False
+// when the command ended in failure (a non-zero status or a signal), so the
+// lines it was given may never be printed.
+bool Finish();
+
+// Writes the destination and why it failed ("veltrax: /dev/full: No space
+// left on device") to standard error, when that is not the terminal.
+void ReportFailure();
 
 }  // namespace printer

@@ -8,7 +8,6 @@
 
 #include "platform/console.h"
 #include "platform/console_state.h"
-#include "platform/printer.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "platform/text_file.h"
@@ -56,7 +55,7 @@ bool Exiting() { return g_exiting != 0; }
 void Exit(int code) {
   BeginExit();
   platform::FlushOpenFiles();
-  printer::Finish();
+  platform::FinishPrinter(code);
   speaker::Shutdown();
   console::Shutdown();
   _exit(code);

@@ -16,6 +16,7 @@
 #include "platform/dos_names.h"
 #include "platform/keyboard.h"
 #include "platform/renderer.h"
+#include "platform/speaker.h"
 #include "platform/terminal.h"
 
 extern char** environ;
@@ -38,6 +39,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   console::ShareState();
   console::Render();
   terminal::RestoreMode();
+  speaker::ReleaseDevice();
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);

@@ -5,17 +5,28 @@
 
 namespace speaker {
 
-// Starts a tone; 18 Hz or less sounds nothing, though the time until StopTone
-// is still captured, as silence, in VELTRAX_SOUND_FILE.
+// Opens VELTRAX_SOUND_FILE when it is set: the first program of a chain empties
+// it, so a run without tones leaves a WAV file without samples.
+void Setup();
+
+// Starts a tone; 18 Hz or less sounds nothing. The first tone starts the tone
+// process, which loads the sound library; this process only sends it requests.
 void StartTone(uint16_t frequency);
 void StopTone();
 
 // True between StartTone and StopTone.
 bool Active();
 
-// Waits that long with the tone sounding. False when Ctrl-C cut the wait short.
-bool Sound(uint16_t milliseconds);
+// Records `milliseconds` of the tone, or of silence, in VELTRAX_SOUND_FILE and
+// leaves the file a whole WAV file; the caller keeps the time.
+void Capture(uint16_t milliseconds);
+// The wait after the last Capture ended after `milliseconds`: the capture is cut there.
+void CutCapture(int64_t milliseconds);
 
+// Gives the sound device back at once, so that a program started now finds it free.
+void ReleaseDevice();
+
+// Silences the tone and lets the tone process end.
 void Shutdown();
 // From a signal handler: async-signal-safe.
 void EmergencyStop();

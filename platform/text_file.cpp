@@ -186,6 +186,10 @@ bool TextFileHandle::CreateForWriting(OnFailure on_failure) {
   return Open(Mode::kOutput, O_WRONLY | O_CREAT | O_TRUNC, IoSite::kCreateForWriting, on_failure);
 }
 
+bool TextFileHandle::CreateWhenMissing(OnFailure on_failure) {
+  return Open(Mode::kOutput, O_WRONLY | O_CREAT, IoSite::kCreateForWriting, on_failure);
+}
+
 bool TextFileHandle::OpenForAppending(OnFailure on_failure) {
   if (!Open(Mode::kOutput, O_RDWR | O_APPEND, IoSite::kOpenForAppending, on_failure)) return false;
   if (kind_ != Kind::kDisk) return true;
@@ -314,14 +318,16 @@ void TextFileHandle::PassOn(IoSite site) {
       break;
     case Kind::kPrinter:
       written = printer::Write(reinterpret_cast<char*>(buffer_), buffer_length_);
-      os_error = errno;
       break;
   }
   buffer_length_ = 0;
+  if (!written && kind_ == Kind::kPrinter) {
+    printer::ReportFailure();
+    RuntimeErrorExit(kDeviceWriteFault, IoSite::kPrinterWrite);
+  }
   if (!written) {
-    bool device = kind_ == Kind::kPrinter || kind_ == Kind::kStandardStream;
-    RuntimeErrorExit(device ? kDeviceWriteFault : kDiskWriteError,
-                     kind_ == Kind::kPrinter ? IoSite::kPrinterWrite : site, os_error, name_.View());
+    RuntimeErrorExit(kind_ == Kind::kStandardStream ? kDeviceWriteFault : kDiskWriteError, site,
+                     os_error, name_.View());
   }
 }
 
@@ -382,6 +388,12 @@ void FlushOpenFiles() {
   for (TextFileHandle* handle : g_open_files) {
     if (handle != nullptr) handle->FlushQuietly();
   }
+}
+
+void FinishPrinter(int exit_code) {
+  if (printer::Finish() || exit_code != 0) return;
+  printer::ReportFailure();
+  RuntimeErrorExit(kDeviceWriteFault, IoSite::kPrinterFinish);
 }
 
 }  // namespace platform

@@ -40,6 +40,7 @@ enum class IoSite : uint32_t {
   kConsoleRead = 0x00020001,
   kConsoleWrite = 0x00020002,
   kPrinterWrite = 0x00030001,
+  kPrinterFinish = 0x00030002,  // the print command ended in failure
 };
 
 // Writes "Runtime error NNN at XXXX:XXXX." to the console and ends the program
@@ -66,6 +67,8 @@ class TextFileHandle {
   bool OpenForReading(OnFailure on_failure = OnFailure::kExit);
   // Creates the file, or empties it when it exists.
   bool CreateForWriting(OnFailure on_failure = OnFailure::kExit);
+  // Creates the file empty when it does not exist; an existing file keeps its bytes.
+  bool CreateWhenMissing(OnFailure on_failure = OnFailure::kExit);
   // The file must exist. When one of its last 128 bytes is a Ctrl-Z, it is cut
   // at the first of them; every write then goes to where the file ends.
   bool OpenForAppending(OnFailure on_failure = OnFailure::kExit);
@@ -119,6 +122,10 @@ class TextFileHandle {
 
 // Flushes every open file quietly, on the way out of the program.
 void FlushOpenFiles();
+
+// Ends the print job on the way out. When the print command failed and the
+// program would otherwise end well, that is a device write fault.
+void FinishPrinter(int exit_code);
 
 // The printer as a text file on "LPT1", passing every byte unchanged. Opened
 // at start-up; its destination is reached at the first line written.

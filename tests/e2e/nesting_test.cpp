@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,89 @@ TEST(Nesting, DosStartsTheShellAndLeavesBlinkingCyan) {
   EXPECT_EQ(result.screen.Attribute(1, 2), 0x83);
   EXPECT_EQ(result.screen.Row(3), "after");
   EXPECT_EQ(result.screen.Attribute(1, 3), 0x83);
+}
+
+// A menu reads a choice and every ~IF whose text differs from it starts its
+// script: the typed choice decides which of the three run.
+TEST(Nesting, MenuBranchesOnTheTypedChoice) {
+  struct Case {
+    const char* keys;
+    std::vector<std::string> started;
+  };
+  const Case cases[] = {
+      {"1\r", {"two", "three"}},
+      {"2\r", {"one", "three"}},
+      {"3\r", {"one", "two"}},
+      {"\r", {"one", "two", "three"}},
+      {"3 \r", {"one", "two", "three"}},
+  };
+  for (const Case& c : cases) {
+    vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#Choice: #~GET C~~IF C=<1>>ONE~~IF C=<2>>TWO~~if C=<3>>THREE~#done#"},
+                                      {"ONE.VXC", "~RUN REC :one~"},
+                                      {"TWO.VXC", "~RUN REC :two~"},
+                                      {"THREE.VXC", "~RUN REC :three~"}});
+    run.keys = c.keys;
+    vxtest::RunResult result = vxtest::Run(run);
+    std::vector<std::string> started;
+    for (const std::string& line : RecordedLines(result)) started.push_back(line.substr(line.find('|') + 1));
+    EXPECT_EQ(started, c.started) << c.keys;
+    EXPECT_EQ(result.exit_code, 0) << c.keys;
+  }
+}
+
+// ~HALT~ ends the script it stands in and nothing else: the caller goes on.
+TEST(Nesting, HaltInAChildEndsOnlyTheChild) {
+  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#main#~CALL CHILD 7 X~~XY1,3~#after#"},
+                                    {"CHILD.VXC", "~XY1,2~#child#~HALT~#never#~RUN REC :never~"}});
+  vxtest::RunResult result = vxtest::Run(run);
+  EXPECT_EQ(result.exit_code, 0);
+  // The child's ~HALT~ cleared the screen and left its banner on row 24.
+  EXPECT_EQ(result.screen.Row(1), "");
+  EXPECT_EQ(result.screen.Row(2), "");
+  EXPECT_EQ(result.screen.Row(3), "after");
+  EXPECT_NE(result.screen.Row(24).find("Veltrax"), std::string::npos);
+  EXPECT_FALSE(result.HasFile("record.log"));
+}
+
+// A chain of 100 interpreters, each placing its mark, starting the next with
+// ~CALL or ~IF, and marking again when it returns: every level's output stays
+// where it was written and the deepest level's mark survives in its callers.
+TEST(Nesting, ChainOfAHundredScripts) {
+  constexpr int kLevels = 100;
+  std::map<std::string, std::string> scripts;
+  auto name = [](int level) {
+    char text[16];
+    snprintf(text, sizeof text, "L%03d", level);
+    return std::string(text);
+  };
+  for (int level = 0; level < kLevels; ++level) {
+    int column = (level % 5) * 16 + 1;
+    int row = level / 5 + 1;
+    std::string mark = "~XY" + std::to_string(column) + "," + std::to_string(row) + "~#" + name(level) + "#";
+    std::string next;
+    if (level + 1 < kLevels) {
+      // A is empty in every child, so ~IF A=<x> always starts its target.
+      next = level % 2 == 0 ? "~CALL " + name(level + 1) + " 7 X~" : "~IF A=<x>>" + name(level + 1) + " 7 X~";
+      next += "~XY" + std::to_string(column + 4) + "," + std::to_string(row) + "~#+#";
+    }
+    scripts[name(level) + ".VXC"] = mark + next;
+  }
+  vxtest::ProgramRun run = Fixture(scripts);
+  run.arguments = {name(0), "7", "X"};
+  run.timeout_seconds = 60;
+  vxtest::RunResult result = vxtest::Run(run);
+  ASSERT_TRUE(result.has_screen);
+  EXPECT_EQ(result.exit_code, 0);
+  for (int row = 1; row <= kLevels / 5; ++row) {
+    std::string expected;
+    for (int slot = 0; slot < 5; ++slot) {
+      int level = (row - 1) * 5 + slot;
+      std::string cell = name(level) + (level + 1 < kLevels ? "+" : "");
+      expected += cell;
+      if (slot < 4) expected += std::string(16 - cell.size(), ' ');
+    }
+    EXPECT_EQ(result.screen.Row(row), expected) << "row " << row;
+  }
 }
 
 }  // namespace

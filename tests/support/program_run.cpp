@@ -176,6 +176,7 @@ RunResult Run(const ProgramRun& run) {
   }
   struct timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
+  if (run.while_running) run.while_running(child, result.directory);
   int status = 0;
   while (true) {
     pid_t done = waitpid(child, &status, WNOHANG);

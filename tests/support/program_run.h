@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct ProgramRun {
   std::vector<std::string> environment;     // extra NAME=VALUE settings
   std::string directory;                    // working directory; a fresh one when empty
   int timeout_seconds = 30;
+  // Called once the program has started, with its process id and the working
+  // directory; it may wait for a file or send the program a signal.
+  std::function<void(int pid, const std::string& directory)> while_running;
 };
 
 struct RunResult {

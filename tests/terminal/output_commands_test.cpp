@@ -1,0 +1,68 @@
+// File and printer output on a real terminal: a full device ends the run with
+// its runtime error and a sane terminal; Ctrl-C ends the script, not its print job.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/program_run.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+#define REQUIRE_TMUX() \
+  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+bool FlagSet(const std::string& stty, const std::string& flag) {
+  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
+    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
+    size_t end = at + flag.size();
+    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+TEST(TerminalOutput, AFullDeviceEndsTheRunAndLeavesTheTerminalSane) {
+  REQUIRE_TMUX();
+  struct Case {
+    const char* printer;
+    const char* script;
+    int exit_code;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/dev/full", "#before#~PRINT <x>~#after#", 160, "beforeRuntime error 160 at 0003:0001."},
+      {"", "~OPEN /dev/full~#before#~APPEND <x>~#after#", 101, "beforeRuntime error 101 at 0001:0008."},
+  };
+  for (const Case& c : cases) {
+    std::string directory = vxtest::MakeTemporaryDirectory();
+    vxtest::WriteFile(directory + "/FULL.VXC", c.script);
+    vxtest::Tmux terminal(80, 25, {std::string("VELTRAX_PRINTER=") + c.printer});
+    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " FULL 7 X");
+    EXPECT_EQ(terminal.WaitForExit(), c.exit_code) << c.script;
+    std::string screen = terminal.Capture();
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("after"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("No space"), std::string::npos) << "the reason is not written over the screen\n" << screen;
+    std::string stty = terminal.SttyAfterExit();
+    for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig", "ixon"}) {
+      EXPECT_TRUE(FlagSet(stty, flag)) << flag << " in " << stty;
+    }
+    EXPECT_TRUE(terminal.CursorVisible());
+  }
+}
+
+TEST(TerminalOutput, CtrlCEndsTheScriptButNotItsPrintJob) {
+  REQUIRE_TMUX();
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  // sort writes nothing before its input ends: a Ctrl-C reaching it would lose the job.
+  vxtest::WriteFile(directory + "/JOB.VXC", "~PRINT <b>~~PRINT <a>~#waiting#~GET A~");
+  vxtest::Tmux terminal(80, 25, {"VELTRAX_PRINTER=|sort -o printed.out"});
+  terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " JOB 7 X");
+  ASSERT_TRUE(terminal.WaitForText("waiting"));
+  terminal.Keys({"C-c"});
+  EXPECT_EQ(terminal.WaitForExit(), 255);
+  EXPECT_EQ(vxtest::ReadFile(directory + "/printed.out"), "a\r\nb\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The prompts, pauses and tones on a real terminal: the terminal shows what the
+// headless dump holds, keys typed during a pause wait for the next prompt
+// unseen, and Ctrl-C during a tone ends the program with the terminal sane.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+#define REQUIRE_TMUX() \
+  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+vxtest::Screen HeadlessScreen(const std::string& directory, const std::vector<std::string>& arguments,
+                              const std::string& keys) {
+  vxtest::ProgramRun run;
+  run.directory = directory;
+  run.arguments = arguments;
+  run.keys = keys;
+  vxtest::RunResult result = vxtest::Run(run);
+  EXPECT_TRUE(result.has_screen);
+  return result.screen;
+}
+
+// True when `stty -a` output shows the flag set (not "-flag").
+bool FlagSet(const std::string& stty, const std::string& flag) {
+  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
+    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
+    size_t end = at + flag.size();
+    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+void ExpectSaneTerminal(vxtest::Tmux& terminal, int column, int row, const std::string& label) {
+  std::string stty = terminal.SttyAfterExit();
+  for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig", "ixon"}) {
+    EXPECT_TRUE(FlagSet(stty, flag)) << label << ": " << flag << " in " << stty;
+  }
+  int cursor_column = 0;
+  int cursor_row = 0;
+  terminal.CursorPosition(&cursor_column, &cursor_row);
+  EXPECT_EQ(cursor_column, column) << label;
+  EXPECT_EQ(cursor_row, row) << label;
+  EXPECT_TRUE(terminal.CursorVisible()) << label;
+}
+
+void SleepMs(int milliseconds) {
+  struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+// The processes whose working directory is `directory`, apart from the shell
+// that holds the terminal.
+int ProcessesRunning(const std::string& directory, const std::string& program) {
+  int count = 0;
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return 0;
+  while (struct dirent* entry = readdir(processes)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    std::string base = std::string("/proc/") + entry->d_name;
+    char target[4096];
+    ssize_t length = readlink((base + "/cwd").c_str(), target, sizeof target - 1);
+    if (length <= 0 || std::string(target, static_cast<size_t>(length)) != directory) continue;
+    length = readlink((base + "/exe").c_str(), target, sizeof target - 1);
+    if (length > 0 && std::string(target, static_cast<size_t>(length)) == program) ++count;
+  }
+  closedir(processes);
+  return count;
+}
+
+TEST(TerminalTiming, PromptsAndKeysTypedDuringAPause) {
+  REQUIRE_TMUX();
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  vxtest::WriteFile(directory + "/PAGE.VXC",
+                    "~CLEAR~~CYAN~#Page one#~MORE~~ENTER~#Pausing#~PAUSE2000~~ENTER~#*#");
+  vxtest::Tmux terminal;
+  terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " PAGE 7 X");
+  ASSERT_TRUE(terminal.WaitForText("--Press Any Key To Continue--"));
+  terminal.Keys({"F5"});
+  ASSERT_TRUE(terminal.WaitForText("--Please Press Enter--"));
+  terminal.Type("first", true);
+  ASSERT_TRUE(terminal.WaitForText("Pausing"));
+  terminal.Type("second", true);  // ahead of the prompt: not shown until it reads the line
+  SleepMs(300);
+  EXPECT_EQ(terminal.Capture().find("second"), std::string::npos) << terminal.Capture();
+  ASSERT_EQ(terminal.WaitForExit(), 0);
+  EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(),
+                                    HeadlessScreen(directory, {"PAGE", "7", "X"}, "\x1b[15~first\rsecond\r")),
+            "");
+  ExpectSaneTerminal(terminal, 1, 24, "prompts");
+}
+
+TEST(TerminalTiming, CtrlCDuringATone) {
+  REQUIRE_TMUX();
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  std::string wav = directory + "/sound.wav";
+  vxtest::WriteFile(directory + "/TONE.VXC", "~CLEAR~#Sounding#~SOUND440,30000~#not reached#");
+  vxtest::Tmux terminal;
+  terminal.RunAndHold(directory, "VELTRAX_SOUND_FILE=" + wav + " " + vxtest::ProgramPath("veltrax") + " TONE 7 X");
+  ASSERT_TRUE(terminal.WaitForText("Sounding"));
+  ASSERT_TRUE(terminal.WaitForFile(wav));
+  std::string program = vxtest::ProgramPath("veltrax");
+  char resolved[4096];
+  if (realpath(program.c_str(), resolved) != nullptr) program = resolved;
+  // The interpreter and its tone process.
+  for (int tries = 0; tries < 200 && ProcessesRunning(directory, program) < 2; ++tries) SleepMs(10);
+  EXPECT_EQ(ProcessesRunning(directory, program), 2);
+  terminal.Keys({"C-c"});
+  EXPECT_EQ(terminal.WaitForExit(5000), 255);
+  std::string shown = terminal.Capture();
+  EXPECT_NE(shown.find("Sounding^C"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("not reached"), std::string::npos) << shown;
+  ExpectSaneTerminal(terminal, 1, 2, "Ctrl-C");
+  for (int tries = 0; tries < 200 && ProcessesRunning(directory, program) > 0; ++tries) SleepMs(10);
+  EXPECT_EQ(ProcessesRunning(directory, program), 0);
+}
+
+}  // namespace
