@@ -23,6 +23,7 @@ namespace {
 unsigned long g_count = 0;
 char g_log_path[4096];
 const char* g_program = "";
+pid_t g_started_pid = 0;  // a process forked from it (not started anew) logs nothing
 bool g_logged = false;
 
 int FormatNumber(unsigned long value, char end, char* out) {
@@ -38,7 +39,7 @@ int FormatNumber(unsigned long value, char end, char* out) {
 }
 
 void Log() {
-  if (g_logged || g_log_path[0] == '\0') return;
+  if (g_logged || g_log_path[0] == '\0' || getpid() != g_started_pid) return;
   g_logged = true;
   char line[64 + 4096];
   int length = FormatNumber(static_cast<unsigned long>(getpid()), ' ', line);
@@ -58,6 +59,7 @@ void Log() {
 // The C library hands constructors the arguments of main.
 __attribute__((constructor)) void Start(int argc, char** argv, char**) {
   if (argc > 0 && argv[0] != nullptr) g_program = argv[0];
+  g_started_pid = getpid();
   const char* path = getenv("VXBENCH_HEAP_LOG");
   if (path != nullptr && std::strlen(path) < sizeof g_log_path) std::strcpy(g_log_path, path);
 }

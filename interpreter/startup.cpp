@@ -113,6 +113,7 @@ void ShowClosingScreen() {
 void StartInterpreter(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) _exit(0);
   platform::SetCommandLine(argc, argv);
+  platform::PrepareClock();
   console::Initialise();
   platform::OpenPrinterDevice();
   int arguments = platform::ArgumentCount();
