@@ -246,7 +246,7 @@ bool TextFileHandle::Fill() {
     return true;
   }
   // Standard input is read a byte at a time: what follows belongs to the keyboard.
-  size_t wanted = kind_ == Kind::kStandardStream ? 1 : kBufferSize;
+  size_t wanted = kind_ == Kind::kStandardStream ? 1 : kReadSize;
   while (true) {
     ssize_t count = read(fd_, buffer_, wanted);
     if (count > 0) {

@@ -54,11 +54,12 @@ int LastIoError();
 
 enum class OnFailure { kExit, kRecord };
 
-// Standard input and output stand for the empty name; disk files hold a
-// 128-byte buffer; devices pass their output on at every line end.
+// Standard input and output stand for the empty name; output to disk files is
+// held until 128 bytes are; devices pass their output on at every line end.
 class TextFileHandle {
  public:
-  static constexpr size_t kBufferSize = 128;
+  static constexpr size_t kBufferSize = 128;  // output held before it is written
+  static constexpr size_t kReadSize = 1024;   // input read from a disk file at once
 
   // Names the file; at most 79 characters of the name count.
   void Assign(std::string_view name);
@@ -114,10 +115,10 @@ class TextFileHandle {
   int fd_ = -1;
   Mode mode_ = Mode::kClosed;
   Kind kind_ = Kind::kDisk;
-  uint8_t buffer_[kBufferSize] = {};
   uint16_t buffer_length_ = 0;
   uint16_t buffer_position_ = 0;
   bool at_physical_end_ = false;
+  uint8_t buffer_[kReadSize] = {};  // last, so that the fields above share a page
 };
 
 // Flushes every open file quietly, on the way out of the program.
