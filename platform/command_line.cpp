@@ -2,6 +2,9 @@
 #include "platform/command_line.h"
 
 #include <time.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -44,6 +47,21 @@ void SetCommandLine(int argc, char** argv) {
       ++g_count;
     }
   }
+}
+
+bool AnswerInformationOption(int argc, char** argv, const char* version, const char* help) {
+  if (argc != 2) return false;
+  const char* text = nullptr;
+  if (std::strcmp(argv[1], "--version") == 0) text = version;
+  if (std::strcmp(argv[1], "--help") == 0) text = help;
+  if (text == nullptr) return false;
+  for (size_t length = std::strlen(text); length > 0;) {
+    ssize_t count = write(STDOUT_FILENO, text, length);
+    if (count <= 0) break;
+    text += count;
+    length -= static_cast<size_t>(count);
+  }
+  return true;
 }
 
 int ArgumentCount() { return g_count; }

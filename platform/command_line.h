@@ -11,6 +11,10 @@ namespace platform {
 // within an argument as well as between arguments.
 void SetCommandLine(int argc, char** argv);
 
+// Writes `version` or `help` to standard output when the only argument is
+// --version or --help, as every Linux program answers them; true when it did.
+bool AnswerInformationOption(int argc, char** argv, const char* version, const char* help);
+
 int ArgumentCount();
 // Word `index`, counted from 1; a missing one is empty.
 BoundedString<255> Argument(int index);

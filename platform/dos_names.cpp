@@ -74,6 +74,13 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+Device DeviceNamed(std::string_view name) {
+  size_t nul = name.find('\0');
+  if (nul != std::string_view::npos) name = name.substr(0, nul);
+  size_t last_separator = name.find_last_of("\\/");
+  return DeviceOf(last_separator == std::string_view::npos ? name : name.substr(last_separator + 1));
+}
+
 ResolvedName Resolve(std::string_view name) {
   ResolvedName result{};
   size_t nul = name.find('\0');
@@ -88,10 +95,7 @@ ResolvedName Resolve(std::string_view name) {
   written[name.size()] = '\0';
   size_t length = name.size();
 
-  size_t last_slash = std::string_view(written, length).rfind('/');
-  std::string_view last = std::string_view(written, length)
-                              .substr(last_slash == std::string_view::npos ? 0 : last_slash + 1);
-  result.device = DeviceOf(last);
+  result.device = DeviceNamed(name);
   if (result.device != Device::kNone) return result;
 
   std::memcpy(result.path, written, length + 1);
@@ -143,6 +147,17 @@ ResolvedName Resolve(std::string_view name) {
   }
   result.path[out] = '\0';
   return result;
+}
+
+bool NameSameFile(std::string_view a, std::string_view b) {
+  ResolvedName first = Resolve(a);
+  ResolvedName second = Resolve(b);
+  if (first.standard_stream || second.standard_stream) return false;
+  if (first.device != Device::kNone || second.device != Device::kNone) return false;
+  struct stat first_info;
+  struct stat second_info;
+  if (stat(first.path, &first_info) != 0 || stat(second.path, &second_info) != 0) return false;
+  return first_info.st_dev == second_info.st_dev && first_info.st_ino == second_info.st_ino;
 }
 
 }  // namespace dos_names

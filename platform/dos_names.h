@@ -13,11 +13,19 @@ struct ResolvedName {
   bool standard_stream;    // the empty name: standard input or output
 };
 
+// The device a name stands for, judged by its last component ("\" or "/"
+// before it) up to its first "."; the name is taken up to its first NUL byte.
+Device DeviceNamed(std::string_view name);
+
 // "\" separates directories; a name that names nothing as written is looked up
 // without regard to letter case, component by component; CON, NUL, PRN and
 // LPT1 (any case, any extension, any directory) are the devices. The name is
 // taken up to its first NUL byte, as the operating system always took it.
 ResolvedName Resolve(std::string_view name);
+
+// True when both names reach one existing file on disk, through hard or
+// symbolic links included; devices and the standard streams are no such file.
+bool NameSameFile(std::string_view a, std::string_view b);
 
 // True when `a` and `b` are the same apart from the case of "A" to "Z".
 bool SameIgnoringCase(std::string_view a, std::string_view b);

@@ -272,6 +272,11 @@ bool TextFileHandle::AtEnd() {
   return next < 0 || next == 26;
 }
 
+bool TextFileHandle::AtPhysicalEnd() {
+  RequireInput(IoSite::kReadByte);
+  return PeekByte() < 0;
+}
+
 uint8_t TextFileHandle::ReadByte() {
   RequireInput(IoSite::kReadByte);
   int next = PeekByte();

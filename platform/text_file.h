@@ -80,6 +80,8 @@ class TextFileHandle {
 
   // True at the physical end and when the next byte is a Ctrl-Z.
   bool AtEnd();
+  // True at the physical end only: a Ctrl-Z there is a byte like any other.
+  bool AtPhysicalEnd();
   // Every byte, 13 and 10 included; at the physical end 26, without advancing.
   uint8_t ReadByte();
   // Stops at 13, at 26 or when the capacity is full; the rest of the line up to

@@ -72,4 +72,22 @@ TEST_F(DosNames, DevicesInAnyCaseExtensionAndDirectory) {
   EXPECT_TRUE(dos_names::Resolve(std::string("\0x", 2)).standard_stream);
 }
 
+TEST_F(DosNames, SameFileThroughLinksAndLetterCase) {
+  ASSERT_EQ(link("Menu.VXC", "HARD.VXC"), 0);
+  ASSERT_EQ(symlink("SUB/Inner.txt", "soft.txt"), 0);
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Menu.VXC", "MENU.VXC", true},      {"menu.vxc", "hard.vxc", true},
+      {"SOFT.TXT", "sub\\inner.txt", true}, {".\\Menu.VXC", "SUB\\..\\menu.vxc", true},
+      {"dup\\abc", "dup\\ABC", false},      {"Menu.VXC", "SUB\\Inner.txt", false},
+      {"missing", "missing", false},       {"CON", "CON", false},
+      {"NUL", "nul.txt", false},           {"", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos_names::NameSameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
 }  // namespace

@@ -1,0 +1,195 @@
+// VXSPLIT: writes every script of a linked-scripts file to a file of its own,
+// showing each entry's progress on row 12.
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/bounded_string.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/dos_names.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+#include "splitter/entry_reader.h"
+
+namespace {
+
+constexpr const char* kVersion = "vxsplit 1.0 (Veltrax Linked Scripts to Veltrax Command Scripts)\n";
+constexpr const char* kHelp =
+    "Usage: vxsplit FILE\n"
+    "Writes every script of a Veltrax linked-scripts file to a file of its own.\n"
+    "\n"
+    "  FILE  the linked-scripts file; \".VXL\" is added when the name holds no \".\".\n"
+    "\n"
+    "Each entry stands as %NAME% SCRIPT |. Its script is written to NAME in capitals,\n"
+    "with \".VXC\" added when NAME holds no \".\"; an existing file of that name is\n"
+    "replaced without asking. Scripts are written only in the current directory and\n"
+    "below it: a NAME that is absolute, holds a \"..\" or names a device (CON, NUL,\n"
+    "PRN, LPT1) or the linked-scripts file itself is skipped and told on the screen.\n"
+    "Text outside the entries is not written anywhere; a Ctrl-Z there ends the file.\n";
+
+constexpr std::string_view kTitle = "VXSPLIT (Veltrax Linked Scripts to Veltrax Command Scripts) Ver. 1.0";
+constexpr std::string_view kRights = "Veltrax Copyright (c) the Veltrax project, All Rights Reserved";
+
+constexpr uint8_t kProgressRow = 12;
+constexpr uint8_t kCountColumn = 70;
+constexpr uint8_t kFirstNoticeRow = 14;  // below the progress row and the row its count ends on
+
+BoundedString<255> g_source_name;  // upper-cased, for the screen
+uint8_t g_next_notice_row = kFirstNoticeRow;
+bool g_any_notice = false;
+
+void WriteLine(std::string_view text) {
+  console::WriteText(text);
+  console::WriteNewLine();
+}
+
+void ShowUsage() {
+  console::SetForeground(2);
+  WriteLine(kTitle);
+  WriteLine(kRights);
+  WriteLine("");
+  WriteLine("Syntax: VXSPLIT filename.VXL");
+  WriteLine("");
+  console::PauseMs(3000);
+}
+
+void ShowProgress(std::string_view script_name) {
+  struct Piece {
+    std::string_view text;
+    uint8_t colour;
+  };
+  const Piece pieces[] = {
+      {"Deriving", 1}, {" Script ", 5}, {script_name, 2}, {" From ", 3}, {g_source_name, 4}, {"        ", 4},
+  };
+  console::MoveCursor(1, kProgressRow);
+  console::ClearToLineEnd();
+  for (const Piece& piece : pieces) {
+    console::SetForeground(piece.colour);
+    console::WriteText(piece.text);
+  }
+  console::WriteNewLine();
+}
+
+void ShowByteCount(int64_t count) {
+  char digits[24];
+  size_t length = FormatDecimal(count, digits);
+  console::MoveCursor(kCountColumn, kProgressRow);
+  console::WriteText(std::string_view(digits, length));
+  console::WriteNewLine();
+}
+
+// Notices stay on the rows below the progress line, one after another, so a
+// later entry does not hide them.
+void ShowNotice(std::initializer_list<std::string_view> pieces) {
+  console::MoveCursor(1, g_next_notice_row);
+  console::ClearToLineEnd();
+  console::SetForeground(4);
+  for (std::string_view piece : pieces) console::WriteText(piece);
+  console::WriteNewLine();
+  g_next_notice_row = console::CursorRow();
+  g_any_notice = true;
+}
+
+[[noreturn]] void Finish() {
+  if (g_any_notice) console::MoveCursor(1, g_next_notice_row);
+  process::Exit(0);
+}
+
+// Why no script is written under a name; empty when it is written.
+std::string_view RefusalOf(splitter::NameVerdict verdict) {
+  switch (verdict) {
+    case splitter::NameVerdict::kAccepted:
+      return {};
+    case splitter::NameVerdict::kAbsolute:
+    case splitter::NameVerdict::kParentDirectory:
+      return ": the name leads outside the current directory";
+    case splitter::NameVerdict::kDevice:
+      return ": the name is a device, not a file";
+    case splitter::NameVerdict::kNoName:
+      return ": the name holds no file name";
+  }
+  return {};
+}
+
+void Split(platform::TextFileHandle& source) {
+  splitter::EntryReader reader;
+  platform::TextFileHandle script;
+  BoundedString<255> script_name;
+  bool writing = false;  // false for an entry whose name is refused
+  int64_t count = 0;
+  while (true) {
+    if (source.AtPhysicalEnd()) {
+      if (reader.phase == splitter::Phase::kName) {
+        ShowNotice({g_source_name, " ends inside the name of an entry: no script written for it"});
+      } else if (reader.phase == splitter::Phase::kBody && writing) {
+        script.Close();
+        ShowNotice({g_source_name, " ends inside Script ", script_name, ": the bytes read are kept"});
+      } else if (reader.phase == splitter::Phase::kBody) {
+        ShowNotice({g_source_name, " ends inside Script ", script_name});
+      }
+      return;
+    }
+    if (reader.phase == splitter::Phase::kBody && writing) ShowByteCount(++count);
+    uint8_t byte = source.ReadByte();
+    switch (splitter::Feed(reader, byte)) {
+      case splitter::Step::kSkip:
+        break;
+      case splitter::Step::kEndOfRun:
+        return;
+      case splitter::Step::kNameDone: {
+        script_name = splitter::ScriptFileName(reader.name);
+        script.Assign(script_name);
+        std::string_view refusal = RefusalOf(splitter::JudgeScriptName(script.Name()));
+        if (refusal.empty() && dos_names::NameSameFile(script.Name(), source.Name())) {
+          // Creating it would empty the very file being read.
+          refusal = ": the name is that of the linked-scripts file itself";
+        }
+        writing = refusal.empty();
+        if (!writing) {
+          ShowNotice({"Skipped Script ", script_name, refusal});
+          break;
+        }
+        ShowProgress(script_name);
+        script.CreateForWriting();
+        count = 0;
+        break;
+      }
+      case splitter::Step::kBodyByte:
+        if (writing) {
+          char copied = static_cast<char>(byte);
+          script.Write(std::string_view(&copied, 1));
+          script.Flush();
+        }
+        break;
+      case splitter::Step::kBodyDone:
+        if (writing) script.Close();
+        writing = false;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (platform::AnswerInformationOption(argc, argv, kVersion, kHelp)) return 0;
+  platform::SetCommandLine(argc, argv);
+  console::Initialise();
+  if (platform::ArgumentCount() < 1) {
+    ShowUsage();
+    process::Exit(0);
+  }
+  BoundedString<255> source_name = platform::Argument(1);
+  if (FindFirst(source_name, '.') == 0) source_name.Append(".VXL");
+  platform::TextFileHandle source;
+  source.Assign(source_name);
+  source.OpenForReading();
+  g_source_name = UpperCased<255>(source_name);
+  console::WriteText("    ");
+  WriteLine(kTitle);
+  console::WriteText("     ");
+  WriteLine(kRights);
+  Split(source);
+  Finish();
+}

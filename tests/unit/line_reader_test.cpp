@@ -1,0 +1,121 @@
+// The converter's line reader fed bytes: where lines end, what a line keeps,
+// and where the text ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text_file.h"
+#include "textconv/conversion.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using textconv::LineStep;
+
+struct Result {
+  std::vector<std::string> lines;
+  size_t bytes_read = 0;  // the text is fed until the reader says it has ended
+};
+
+Result ReadLines(const std::string& text) {
+  textconv::LineReader reader;
+  Result result;
+  for (char byte : text) {
+    ++result.bytes_read;
+    LineStep step = textconv::Feed(reader, static_cast<uint8_t>(byte));
+    if (step == LineStep::kLineDone || step == LineStep::kLastLine) {
+      result.lines.push_back(std::string(reader.line.View()));
+    }
+    if (step == LineStep::kLastLine || step == LineStep::kEnd) return result;
+  }
+  if (textconv::FinishText(reader)) result.lines.push_back(std::string(reader.line.View()));
+  return result;
+}
+
+TEST(LineReader, LinesOfAText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::string x80(80, 'x');
+  const std::string lf_text = [] {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "ab\n";
+    return text;
+  }();
+  const Case cases[] = {
+      {"nothing", "", {}},
+      {"a Ctrl-Z first", "\x1a" "abc\r\n", {}},
+      {"one line with its line end", "abc\r\n", {"abc"}},
+      {"a carriage return alone ends a line", "abc\rdef\r", {"abc", "def"}},
+      {"a last line without a line end", "abc\r\ndef", {"abc", "def"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"only one line feed after a carriage return is skipped", "a\r\n\nb", {"a", "\nb"}},
+      {"two carriage returns", "a\r\r\n", {"a", ""}},
+      {"a lone line feed is data", "\n", {"\n"}},
+      {"line feeds without carriage returns are one line", "a\nb\nc", {"a\nb\nc"}},
+      {"line feeds alone keep the first 80 characters", lf_text, {lf_text.substr(0, 80)}},
+      {"NUL and other bytes are kept", std::string("a\0b\t#~^@\xff", 9), {std::string("a\0b\t#~^@\xff", 9)}},
+      {"80 characters stay whole", x80 + "\r\nnext", {x80, "next"}},
+      {"81 characters keep 80", x80 + "y\r\nnext", {x80, "next"}},
+      {"100 characters keep 80", x80 + std::string(20, 'y') + "\r\nnext", {x80, "next"}},
+      {"a Ctrl-Z in a line ends the text after its start", "one\r\ntw\x1ao\r\nthree", {"one", "tw"}},
+      {"a Ctrl-Z after a line end", "one\r\n\x1a\r\nx", {"one"}},
+      {"a Ctrl-Z right after a carriage return", "one\r\x1a" "x", {"one"}},
+      {"a Ctrl-Z in the cut part of a long line", x80 + "yy\x1a\r\nnext", {x80}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadLines(c.text).lines, c.lines) << c.name;
+}
+
+TEST(LineReader, NothingAfterACtrlZIsRead) {
+  struct Case {
+    std::string text;
+    size_t bytes_read;
+  };
+  const Case cases[] = {
+      {"ab\x1a" "cd", 3},
+      {"ab\r\n\x1a" "cd", 5},
+      {"\x1a\x1a", 1},
+      {std::string(90, 'x') + "\x1a" "cd", 91},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadLines(c.text).bytes_read, c.bytes_read) << c.text;
+}
+
+TEST(LineReader, AnEndedTextStaysEnded) {
+  textconv::LineReader reader;
+  EXPECT_EQ(textconv::Feed(reader, 'a'), LineStep::kMore);
+  EXPECT_EQ(textconv::Feed(reader, 26), LineStep::kLastLine);
+  EXPECT_EQ(textconv::Feed(reader, 'b'), LineStep::kEnd);
+  EXPECT_EQ(textconv::Feed(reader, 13), LineStep::kEnd);
+  EXPECT_FALSE(textconv::FinishText(reader));
+}
+
+// The reader keeps the rule of the file layer's line reading and end test,
+// which the interpreter's own text files follow.
+TEST(LineReader, AgreesWithTheFileLayer) {
+  const std::string x80(80, 'x');
+  const std::string texts[] = {
+      "", "\x1a", "abc", "abc\r\n", "abc\r", "\r\n\r\n", "a\r\n\nb", "a\r\r\n", "\n", "a\nb\r\n",
+      x80 + "yy\r\nz", x80 + "\r\nz", x80 + "yy\x1a\r\nz", "one\r\ntw\x1ao\r\n", "one\r\x1a" "x",
+      std::string("a\0b\r\n\0", 6),
+  };
+  std::string path = vxtest::MakeTemporaryDirectory() + "/text";
+  for (const std::string& text : texts) {
+    vxtest::WriteFile(path, text);
+    platform::TextFileHandle file;
+    file.Assign(path);
+    ASSERT_TRUE(file.OpenForReading(platform::OnFailure::kRecord));
+    std::vector<std::string> lines;
+    while (!file.AtEnd()) {
+      textconv::TextLine line;
+      file.ReadLine(line);
+      lines.push_back(std::string(line.View()));
+    }
+    file.Close();
+    EXPECT_EQ(ReadLines(text).lines, lines) << text;
+  }
+}
+
+}  // namespace

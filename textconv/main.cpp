@@ -1,0 +1,118 @@
+// VXCONV: turns a text file into a command script that shows it page by page.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/bounded_string.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/dos_names.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+#include "textconv/conversion.h"
+
+namespace {
+
+constexpr const char* kVersion = "vxconv 7.01 Beta (Veltrax Text Conversion Utility)\n";
+constexpr const char* kHelp =
+    "Usage: vxconv TEXT SCRIPT\n"
+    "Turns the text file TEXT into the Veltrax command script SCRIPT, which shows\n"
+    "the text 22 lines to a page and waits for a key after every page.\n"
+    "\n"
+    "No extension is added to either name; the script is written under its name\n"
+    "in capitals. When SCRIPT exists, vxconv asks before it replaces it; when it\n"
+    "is TEXT itself, nothing is converted. Lines longer than 80 characters keep\n"
+    "their first 80; a Ctrl-Z ends the text.\n";
+
+constexpr std::string_view kTitle = "Veltrax Text Conversion Utility  (c) the Veltrax project, All Rights Reserved";
+
+constexpr uint8_t kProgressRow = 12;
+constexpr uint8_t kCountColumn = 17;
+
+void WriteLine(std::string_view text) {
+  console::WriteText(text);
+  console::WriteNewLine();
+}
+
+// Opens and closes the file again; nothing stays open.
+bool CanOpenForReading(platform::TextFileHandle& file) {
+  bool opened = file.OpenForReading(platform::OnFailure::kRecord);
+  platform::LastIoError();
+  if (opened) file.Close();
+  return opened;
+}
+
+// A file that exists but cannot be read counts too: creating the script
+// would empty it, so it is asked about like any other.
+bool ScriptExists(platform::TextFileHandle& script) {
+  if (CanOpenForReading(script)) return true;
+  dos_names::ResolvedName resolved = dos_names::Resolve(script.Name());
+  if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return false;
+  struct stat info;
+  return stat(resolved.path, &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+void ShowProgress(int32_t next_line) {
+  if (next_line == 1) {
+    console::MoveCursor(1, kProgressRow);
+    console::WriteText("Converting Line ");
+  } else {
+    console::MoveCursor(kCountColumn, kProgressRow);
+  }
+  console::WriteNumber(next_line);
+  console::WriteNewLine();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (platform::AnswerInformationOption(argc, argv, kVersion, kHelp)) return 0;
+  platform::SetCommandLine(argc, argv);
+  console::Initialise();
+  console::ClearScreen();
+  console::SetForeground(10);
+  WriteLine(kTitle);
+  if (platform::ArgumentCount() < 2) {
+    WriteLine("Syntax:  VXCONV <textfilename> <scriptname>");
+    WriteLine("Example: VXCONV VELTRAX.DOC VELTRAX.VXC ");
+    process::Exit(0);
+  }
+
+  platform::TextFileHandle text;
+  text.Assign(platform::Argument(1));
+  bool text_found = CanOpenForReading(text);
+  BoundedString<255> shown_text = UpperCased<255>(platform::Argument(1));
+  BoundedString<255> script_name = UpperCased<255>(platform::Argument(2));
+  if (!text_found) {
+    console::WriteText(shown_text);
+    WriteLine(" not found");
+    process::Exit(0);
+  }
+
+  // The script is tested under the name it is created under, so that on a
+  // case-sensitive file system both refer to the same file.
+  platform::TextFileHandle script;
+  script.Assign(script_name);
+  if (ScriptExists(script)) {
+    if (dos_names::NameSameFile(text.Name(), script.Name())) {
+      // Creating the script would empty the text before it is read.
+      console::WriteText(script_name);
+      console::WriteText(" is the text file itself: nothing converted");
+      console::WriteNewLine();
+      process::Exit(0);
+    }
+    console::SetForeground(2);
+    console::WriteText(script_name);
+    console::WriteText(" already exist, overwrite it? Y/N ");
+    uint8_t key = console::ReadKeyNoEcho();
+    if (key != 'Y' && key != 'y') process::Exit(0);
+  }
+
+  text.OpenForReading();
+  script.CreateForWriting();
+  textconv::ConvertText(text, script, ShowProgress);
+  text.Close();
+  script.Close();
+  process::Exit(0);
+}
