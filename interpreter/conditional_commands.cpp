@@ -1,33 +1,39 @@
 // Conditional script calls: ~IF and ~IF NOT start a target script when a
 // variable does not hold the comparison value.
+#include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/variables.h"
 #include "platform/bounded_string.h"
 
 namespace interpreter {
-namespace {
 
-// The condition is name, "=", "<", value, ">", one separator, target; the
-// positions of the first "=", "<" and ">" decide every part, as written.
-void TestCondition(std::string_view condition) {
+ConditionParts ConditionArguments(std::string_view condition) {
   long equals = static_cast<long>(FindFirst(condition, '='));
   long less = static_cast<long>(FindFirst(condition, '<'));
   long greater = static_cast<long>(FindFirst(condition, '>'));
+  ConditionParts parts{};
+  parts.name = Substring(condition, 1, equals - 1);
+  parts.value = Substring(condition, less + 1, greater - 4);
+  parts.target = SubstringFrom(condition, greater + 2);
+  size_t star = FindFirst(parts.value, '*');
+  parts.has_reference = star > 0;
+  if (parts.has_reference) parts.reference = SubstringFrom(parts.value, static_cast<long>(star) + 1);
+  return parts;
+}
 
-  BoundedString<255> name(Substring(condition, 1, equals - 1));
-  BoundedString<255> value(Substring(condition, less + 1, greater - 4));
-  BoundedString<255> target(SubstringFrom(condition, greater + 2));
+namespace {
 
-  size_t star = FindFirst(value, '*');
-  if (star > 0) {
-    BoundedString<255> reference(SubstringFrom(value, static_cast<long>(star) + 1));
-    const Variable* referenced = ResolveVariable(reference);
-    value = referenced != nullptr ? referenced->View() : reference.View();
+// A "*" in the value compares with the variable it names, else with the text after it.
+void TestCondition(std::string_view condition) {
+  ConditionParts parts = ConditionArguments(condition);
+  BoundedString<255> value = parts.value;
+  if (parts.has_reference) {
+    const Variable* referenced = ResolveVariable(parts.reference);
+    value = referenced != nullptr ? referenced->View() : parts.reference.View();
   }
-
-  const Variable* variable = ResolveVariable(name);
+  const Variable* variable = ResolveVariable(parts.name);
   if (variable == nullptr) return;
-  if (variable->View() != value.View()) RunSubScript(target);
+  if (variable->View() != value.View()) RunSubScript(parts.target);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Tokens of a script: commands between "~", literal text between "#" or "^",
+// Loading a script, and its tokens: commands between "~", literal text between "#" or "^",
 // and plain characters, each handed to the dispatcher in text order.
 #include "interpreter/dispatch.h"
 #include "interpreter/script.h"
@@ -32,19 +32,32 @@ ScannedToken ScanToken(const uint8_t* text, uint16_t length, uint16_t position) 
   return token;
 }
 
+bool LoadScript(platform::TextFileHandle& file) {
+  ScriptLength = 0;
+  while (!file.AtEnd()) {
+    if (ScriptLength == kScriptCapacity) return false;
+    ScriptBuffer[ScriptLength++] = file.ReadByte();
+  }
+  return true;
+}
+
+void MakeToken(const uint8_t* text, const ScannedToken& token, BoundedString<255>& out) {
+  const char* bytes = reinterpret_cast<const char*>(text);
+  // Bytes of a command past the 255th are scanned, not kept.
+  uint16_t length = IsLiteralMark(text[token.first - 1]) ? 1 : token.last - token.first + 1;
+  out.Assign(std::string_view(bytes + token.first - 1, length));
+}
+
 void RunScript() {
   ScriptPosition = 1;
   while (ScriptPosition <= ScriptLength) {
     ScannedToken token = ScanToken(ScriptBuffer, ScriptLength, ScriptPosition);
     const char* bytes = reinterpret_cast<const char*>(ScriptBuffer);
     uint8_t first = ScriptBuffer[ScriptPosition - 1];
+    MakeToken(ScriptBuffer, token, CurrentToken);
     if (IsLiteralMark(first)) {
-      CurrentToken.Assign(std::string_view(bytes + token.first - 1, 1));
       uint16_t end = token.closed ? token.last - 1 : token.last;
       console::WriteText(std::string_view(bytes + token.first, end - token.first));
-    } else {
-      // Bytes of a command past the 255th are scanned, not kept.
-      CurrentToken.Assign(std::string_view(bytes + token.first - 1, token.last - token.first + 1));
     }
     ScriptPosition = token.last;
     if (CurrentToken == "@") console::WriteNewLine();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
 #include "platform/bounded_string.h"
@@ -68,12 +69,9 @@ void AsciiCommand(std::string_view, std::string_view argument) {
   console::WriteText(Low8(NumberOf(argument)));
 }
 
-// Column and row are split at the first ","; only five characters of each count.
 void XyCommand(std::string_view, std::string_view argument) {
-  size_t comma = FindFirst(argument, ',');
-  BoundedString<5> column_field(comma == 0 ? std::string_view{} : argument.substr(0, comma - 1));
-  BoundedString<5> row_field(comma == 0 ? argument : argument.substr(comma));
-  console::MoveCursor(Low8(NumberOf(column_field)), Low8(NumberOf(row_field)));
+  NumberFieldPair fields = XyArguments(argument);
+  console::MoveCursor(Low8(Low16(fields.first.number.value)), Low8(Low16(fields.second.number.value)));
 }
 
 // The argument text never holds a "~", so it never equals a colour word and
@@ -91,17 +89,22 @@ void BcolorCommand(std::string_view, std::string_view argument) {
   console::SetBackground(Low8(NumberOf(argument)));
 }
 
-// The text runs from after the first "<" for (first ">" - 12) characters and
-// the row field from position 8 to two before the "<": only a "<" at position
-// 11 gives both right, and a row field that does not convert writes nothing.
+CenterParts CenterArguments(std::string_view token) {
+  CenterParts parts{};
+  parts.open = static_cast<long>(FindFirst(token, '<'));
+  parts.close = static_cast<long>(FindFirst(token, '>'));
+  parts.text = Substring(token, parts.open + 1, parts.close - 12);
+  parts.row_field = parts.open >= 9 ? Substring(token, 8, parts.open - 9) : SubstringFrom(token, 8);
+  parts.row = ParseInteger(parts.row_field);
+  return parts;
+}
+
+// Only a "<" at position 11 gives both text and row right; a row field that
+// does not convert writes nothing.
 void CenterCommand(std::string_view token, std::string_view) {
-  long open = static_cast<long>(FindFirst(token, '<'));
-  long close = static_cast<long>(FindFirst(token, '>'));
-  std::string_view text = Substring(token, open + 1, close - 12);
-  std::string_view row_field = open >= 9 ? Substring(token, 8, open - 9) : SubstringFrom(token, 8);
-  ParsedInteger row = ParseInteger(row_field);
-  if (row.error_position != 0) return;
-  CenterText(Low8(Low16(row.value)), text);
+  CenterParts parts = CenterArguments(token);
+  if (parts.row.error_position != 0) return;
+  CenterText(Low8(Low16(parts.row.value)), parts.text);
 }
 
 }  // namespace interpreter

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/bounded_string.h"
+#include "platform/text_file.h"
 
 namespace interpreter {
 
@@ -13,6 +14,10 @@ extern uint8_t ScriptBuffer[kScriptCapacity];  // the script, 1-based positions 
 extern uint16_t ScriptLength;                  // bytes loaded
 extern uint16_t ScriptPosition;                // byte being scanned
 extern BoundedString<255> CurrentToken;        // the token being executed
+
+// Reads the open script file a byte at a time into ScriptBuffer until its end
+// test holds (the physical end or a Ctrl-Z); false when the text does not fit.
+bool LoadScript(platform::TextFileHandle& file);
 
 // Walks ScriptBuffer once, writing literal text and dispatching every token.
 void RunScript();
@@ -25,5 +30,10 @@ struct ScannedToken {
   bool closed;          // a command token or literal reached its closing mark
 };
 ScannedToken ScanToken(const uint8_t* text, uint16_t length, uint16_t position);
+
+// What the run loop makes CurrentToken of a scanned token: a command token
+// whole (cut to 255 characters), literal text as its opening mark, a plain
+// character as itself.
+void MakeToken(const uint8_t* text, const ScannedToken& token, BoundedString<255>& out);
 
 }  // namespace interpreter

@@ -54,10 +54,6 @@ bool AnswerInformationOption(int argc, char** argv) {
   return false;
 }
 
-void AppendDefaultExtension() {
-  if (FindFirst(ScriptName, '.') == 0) ScriptName.Append(".VXC");
-}
-
 // Colour 4 unless argument 2 is a number; its low 8 bits set the foreground.
 void ChooseForeground() {
   if (platform::ArgumentCount() >= 2) {
@@ -93,22 +89,17 @@ void ShowInformationScreen() {
   process::Exit(0);
 }
 
-void LoadScript() {
-  ScriptLength = 0;
-  while (!ScriptFile.AtEnd()) {
-    if (ScriptLength == kScriptCapacity) {
-      // Cutting the script would run half of it; it is refused instead.
-      EndWithMessage(" Too Long (over 32670 bytes)");
-    }
-    ScriptBuffer[ScriptLength++] = ScriptFile.ReadByte();
-  }
-}
-
 void ShowClosingScreen() {
   for (const CentredLine& line : kClosingScreen) CenterText(line.row, line.text);
 }
 
 }  // namespace
+
+BoundedString<64> ScriptFileName(std::string_view word) {
+  BoundedString<64> name(word);
+  if (FindFirst(name, '.') == 0) name.Append(".VXC");
+  return name;
+}
 
 void StartInterpreter(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) _exit(0);
@@ -120,8 +111,7 @@ void StartInterpreter(int argc, char** argv) {
 
   if (arguments == 0) console::ClearScreen();
   if (arguments >= 1) {
-    ScriptName = platform::Argument(1).View();
-    AppendDefaultExtension();
+    ScriptName = ScriptFileName(platform::Argument(1));
   }
   console::SetBackground(0);
   ChooseForeground();
@@ -148,7 +138,8 @@ void StartInterpreter(int argc, char** argv) {
   CenterText(24, loading);
 
   if (HelpMode) ShowInformationScreen();
-  LoadScript();
+  // Cutting the script would run half of it; it is refused instead.
+  if (!LoadScript(ScriptFile)) EndWithMessage(" Too Long (over 32670 bytes)");
 
   console::MoveCursor(1, 24);
   console::ClearToLineEnd();

@@ -1,5 +1,7 @@
-// ParseInteger and CenterText.
+// ParseInteger, the number fields of ~XY and ~SOUND, and CenterText.
 #include "interpreter/text_helpers.h"
+
+#include "interpreter/arguments.h"
 
 #include "platform/bounded_string.h"
 #include "platform/console.h"
@@ -51,6 +53,23 @@ ParsedInteger ParseInteger(std::string_view text) {
   uint32_t bits = static_cast<uint32_t>(magnitude);
   if (negative) bits = 0u - bits;
   return ParsedInteger{static_cast<int32_t>(bits), 0};
+}
+
+namespace {
+
+ShortNumberField NumberField(std::string_view written) {
+  ShortNumberField field{written, BoundedString<5>(written), {}};
+  field.number = ParseInteger(field.counted);
+  return field;
+}
+
+}  // namespace
+
+NumberFieldPair SplitNumberFields(std::string_view argument) {
+  size_t comma = FindFirst(argument, ',');
+  std::string_view first = comma == 0 ? std::string_view{} : argument.substr(0, comma - 1);
+  std::string_view second = comma == 0 ? argument : argument.substr(comma);
+  return NumberFieldPair{comma != 0, NumberField(first), NumberField(second)};
 }
 
 void CenterText(uint8_t row, std::string_view text) {

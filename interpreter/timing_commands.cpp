@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
 #include "platform/bounded_string.h"
@@ -50,15 +51,12 @@ void EnterCommand(std::string_view, std::string_view) {
   console::ReadInputLine(dropped);
 }
 
-// Frequency and duration are split at the first ","; only five characters of
-// each count, and a field that does not convert is 0. The speaker is always
-// off when the command ends.
+// A field that does not convert is 0, and the speaker is always off when the
+// command ends.
 void SoundCommand(std::string_view, std::string_view argument) {
-  size_t comma = FindFirst(argument, ',');
-  BoundedString<5> frequency_field(comma == 0 ? std::string_view{} : argument.substr(0, comma - 1));
-  BoundedString<5> duration_field(comma == 0 ? argument : argument.substr(comma));
-  console::StartTone(Unsigned16(ParseInteger(frequency_field).value));
-  console::PauseMs(Unsigned16(ParseInteger(duration_field).value));
+  NumberFieldPair fields = SoundArguments(argument);
+  console::StartTone(Unsigned16(fields.first.number.value));
+  console::PauseMs(Unsigned16(fields.second.number.value));
   console::StopTone();
 }
 

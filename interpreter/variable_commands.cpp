@@ -1,4 +1,5 @@
 // The 26 script variables: ~SET, ~GET, ~USE.
+#include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/variables.h"
 #include "platform/console.h"
@@ -14,12 +15,18 @@ Variable* ResolveVariable(std::string_view name) {
   return &VariableTable[letter - 'A'];
 }
 
-// Name, "=", value: the value is everything after the first "=", as written.
-void SetCommand(std::string_view, std::string_view argument) {
+// The value is everything after the first "=", exactly as written.
+SetParts SetArguments(std::string_view argument) {
   size_t equals = FindFirst(argument, '=');
-  Variable* variable = ResolveVariable(equals == 0 ? std::string_view{} : argument.substr(0, equals - 1));
+  if (equals == 0) return SetParts{false, {}, {}};
+  return SetParts{true, argument.substr(0, equals - 1), argument.substr(equals)};
+}
+
+void SetCommand(std::string_view, std::string_view argument) {
+  SetParts parts = SetArguments(argument);
+  Variable* variable = ResolveVariable(parts.name);
   if (variable == nullptr) return;
-  variable->Assign(argument.substr(equals));
+  variable->Assign(parts.value);
 }
 
 void GetCommand(std::string_view, std::string_view argument) {

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The Debian package holds every program and its manual page, and what it
+# installs runs.
+set -euo pipefail
+build_dir=$1
+shift
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 || {
+  cat "$scratch/cpack.log"
+  exit 1
+}
+package=$(ls "$scratch"/veltrax_*.deb)
+contents=$(dpkg-deb -c "$package")
+failed=0
+for program in "$@"; do
+  for path in "./usr/bin/$program" "./usr/share/man/man1/$program.1.gz"; do
+    if ! grep -q " $path\$" <<<"$contents"; then
+      echo "missing from the package: $path"
+      failed=1
+    fi
+  done
+done
+[ "$(dpkg-deb -f "$package" Package)" = veltrax ] || { echo "wrong package name"; failed=1; }
+grep -q "libc6" <<<"$(dpkg-deb -f "$package" Depends)" || { echo "no dependency on the C library"; failed=1; }
+
+dpkg-deb -x "$package" "$scratch/root"
+for program in "$@"; do
+  if ! "$scratch/root/usr/bin/$program" --version | grep -q .; then
+    echo "$program --version printed nothing"
+    failed=1
+  fi
+  if ! LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$scratch/root/usr/share/man/man1/$program.1.gz" | grep -q "$program"; then
+    echo "$program.1.gz does not render"
+    failed=1
+  fi
+done
+printf '~CLEAR~#Hello#' >"$scratch/GOOD.VXC"
+(cd "$scratch" && root/usr/bin/vxcheck GOOD) | grep -qx "vxcheck: no warnings in 1 script" || {
+  echo "the packaged vxcheck does not check"
+  failed=1
+}
+exit $failed

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Every manual page renders without a warning, and veltrax(1) describes every
+# command of the command table.
+set -euo pipefail
+source_dir=$1
+shift
+export LC_ALL=C.UTF-8 MANWIDTH=80
+failed=0
+for page in "$@"; do
+  file="$source_dir/man/$page.1"
+  warnings=$(groff -man -Tutf8 -ww -z "$file" 2>&1)
+  if [ -n "$warnings" ]; then
+    echo "$page.1: $warnings"
+    failed=1
+  fi
+  rendered=$(man -l "$file" 2>&1 | col -b)
+  if ! grep -q "^NAME" <<<"$rendered" || ! grep -Eq "^ +$page +- " <<<"$rendered"; then
+    echo "$page.1: no NAME section naming $page"
+    failed=1
+  fi
+done
+rendered=$(man -l "$source_dir/man/veltrax.1" | col -b)
+# The last column of each row of the command table names the command.
+names=$(sed -n 's/.*"\(~[^"]*\)"},  *\/\/ [0-9]*$/\1/p' "$source_dir/interpreter/dispatch.cpp")
+[ "$(wc -l <<<"$names")" -eq 37 ] || { echo "command table not read"; exit 1; }
+while read -r name; do
+  if ! grep -qF -- "$name" <<<"$rendered"; then
+    echo "veltrax.1 does not describe $name"
+    failed=1
+  fi
+done <<<"$names"
+exit $failed
