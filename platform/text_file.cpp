@@ -285,6 +285,23 @@ uint8_t TextFileHandle::ReadByte() {
   return static_cast<uint8_t>(next);
 }
 
+size_t TextFileHandle::ReadBytes(uint8_t* out, size_t capacity) {
+  RequireInput(IoSite::kReadByte);
+  size_t count = 0;
+  while (count < capacity && PeekByte() >= 0) {
+    size_t wanted = buffer_length_ - buffer_position_;
+    if (wanted > capacity - count) wanted = capacity - count;
+    const uint8_t* start = buffer_ + buffer_position_;
+    const void* ctrl_z = std::memchr(start, 26, wanted);
+    size_t taken = ctrl_z != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(ctrl_z) - start) : wanted;
+    std::memcpy(out + count, start, taken);
+    count += taken;
+    buffer_position_ = static_cast<uint16_t>(buffer_position_ + taken);
+    if (ctrl_z != nullptr) break;
+  }
+  return count;
+}
+
 size_t TextFileHandle::ReadLineInto(char* out, size_t capacity) {
   RequireInput(IoSite::kReadLine);
   size_t length = 0;

@@ -84,6 +84,9 @@ class TextFileHandle {
   bool AtPhysicalEnd();
   // Every byte, 13 and 10 included; at the physical end 26, without advancing.
   uint8_t ReadByte();
+  // What ReadByte would give, called until AtEnd or `capacity` bytes: stops
+  // before a Ctrl-Z. Returns the count.
+  size_t ReadBytes(uint8_t* out, size_t capacity);
   // Stops at 13, at 26 or when the capacity is full; the rest of the line up to
   // its 13, and one 10 right after it, are skipped. 26 is never consumed.
   template <size_t N>
