@@ -32,6 +32,14 @@ struct TerminalScreen {
 // every blank (the terminal's default background counting as black).
 std::string CompareWithDump(const TerminalScreen& terminal, const Screen& dump);
 
+// True when `stty -a` output shows the flag set (not "-flag").
+bool SttyFlagSet(const std::string& stty, const std::string& flag);
+
+class Tmux;
+// After a held run: the terminal is back in cooked mode (icanon, echo, opost,
+// icrnl, isig, ixon) with a visible cursor at `column`, `row`.
+void ExpectSaneTerminal(Tmux& terminal, int column, int row, const std::string& label = "");
+
 class Tmux {
  public:
   explicit Tmux(int columns = 80, int rows = 25, const std::vector<std::string>& environment = {});
