@@ -33,12 +33,8 @@ ScannedToken ScanToken(const uint8_t* text, uint16_t length, uint16_t position) 
 }
 
 bool LoadScript(platform::TextFileHandle& file) {
-  ScriptLength = 0;
-  while (!file.AtEnd()) {
-    if (ScriptLength == kScriptCapacity) return false;
-    ScriptBuffer[ScriptLength++] = file.ReadByte();
-  }
-  return true;
+  ScriptLength = static_cast<uint16_t>(file.ReadBytes(ScriptBuffer, kScriptCapacity));
+  return file.AtEnd();
 }
 
 void MakeToken(const uint8_t* text, const ScannedToken& token, BoundedString<255>& out) {

@@ -104,6 +104,7 @@ BoundedString<64> ScriptFileName(std::string_view word) {
 void StartInterpreter(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) _exit(0);
   platform::SetCommandLine(argc, argv);
+  platform::PrepareClock();
   console::Initialise();
   platform::OpenPrinterDevice();
   int arguments = platform::ArgumentCount();

@@ -29,6 +29,8 @@ struct tm LocalNow() {
 
 }  // namespace
 
+void PrepareClock() { tzset(); }
+
 void SetCommandLine(int argc, char** argv) {
   g_stored = 0;
   g_count = 0;

@@ -30,6 +30,10 @@ struct Time {
   int second;
 };
 
+// Reads the time zone now: the C library keeps it on the heap, so this is done
+// at start-up, and the date and the time then need no allocation.
+void PrepareClock();
+
 Date GetCurrentDate();
 Time GetCurrentTime();
 

@@ -85,6 +85,31 @@ void PutByte(uint8_t byte) {
   }
 }
 
+bool IsControlAction(uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
+
+// The shown bytes of `text` from `from` on that fit the cursor's row, as
+// PutByte writes them one by one (the first is not a control action);
+// returns how many were taken.
+size_t PutShownBytes(std::string_view text, size_t from) {
+  SharedState& state = State();
+  int row = state.cursor_row - 1;
+  int column = state.cursor_column - 1;
+  size_t count = 0;
+  while (column < kColumns && from + count < text.size() && !IsControlAction(ByteAt(text, from + count))) {
+    state.cells[row][column] = Cell{ByteAt(text, from + count), g_attribute};
+    state.pristine[row][column] = 0;
+    ++column;
+    ++count;
+  }
+  if (column < kColumns) {
+    state.cursor_column = static_cast<uint8_t>(column + 1);
+  } else {
+    state.cursor_column = 1;
+    NextRow();
+  }
+  return count;
+}
+
 keys::Key NextKey() {
   RenderOrFail(renderer::Render());
   keys::Key key;
@@ -154,7 +179,13 @@ void InitialiseDetached() {
 
 void WriteText(std::string_view text) {
   CheckBreak();
-  for (size_t i = 0; i < text.size(); ++i) PutByte(ByteAt(text, i));
+  for (size_t i = 0; i < text.size();) {
+    if (IsControlAction(ByteAt(text, i))) {
+      PutByte(ByteAt(text, i++));
+    } else {
+      i += PutShownBytes(text, i);
+    }
+  }
   RenderOrFail(renderer::RenderIfDue());
 }
 

@@ -12,14 +12,50 @@
 #include "platform/bounded_string.h"
 #include "platform/glyphs.h"
 
+extern char** environ;
+
 namespace console {
 namespace {
 
-// Used when no shared memory can be had: the program still runs, alone.
+constexpr char kDescriptorSetting[] = "VELTRAX_CONSOLE_FD=";
+constexpr size_t kEnvironmentCapacity = 4096;  // settings handed to started programs, ours included
+
+// The state of a program that has started no other yet, or that cannot have
+// shared memory: creating the shared copy waits for the first program started,
+// so a script that starts none never pays for it.
 SharedState g_private_state;
 SharedState* g_state = &g_private_state;
 bool g_owner = true;
+bool g_share_tried = false;
 const char* g_dump_path = nullptr;
+
+// The environment of started programs: the inherited settings and ours, built
+// without the heap (setenv allocates).
+char* g_environment[kEnvironmentCapacity];
+char g_descriptor_setting[sizeof kDescriptorSetting + 16];
+
+bool IsDescriptorSetting(const char* setting) {
+  return std::strncmp(setting, kDescriptorSetting, sizeof kDescriptorSetting - 1) == 0;
+}
+
+// Makes `setting` (or none) the only VELTRAX_CONSOLE_FD of the environment.
+void PublishDescriptor(char* setting) {
+  size_t count = 0;
+  for (char** entry = environ; *entry != nullptr; ++entry) ++count;
+  if (count + 2 > kEnvironmentCapacity) {
+    // An environment this large goes the ordinary way, heap and all.
+    unsetenv("VELTRAX_CONSOLE_FD");
+    if (setting != nullptr) setenv("VELTRAX_CONSOLE_FD", setting + sizeof kDescriptorSetting - 1, 1);
+    return;
+  }
+  size_t kept = 0;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!IsDescriptorSetting(*entry)) g_environment[kept++] = *entry;
+  }
+  if (setting != nullptr) g_environment[kept++] = setting;
+  g_environment[kept] = nullptr;
+  environ = g_environment;
+}
 
 void InitialiseState(SharedState& state) {
   std::memset(&state, 0, sizeof state);
@@ -82,29 +118,38 @@ bool AttachOrCreateState() {
     }
   }
   g_owner = true;
-  // Kept open across exec on purpose: started programs map the same screen.
-  int fd = memfd_create("veltrax-console", 0);
-  if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0) {
-    void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory != MAP_FAILED) {
-      g_state = static_cast<SharedState*>(memory);
-      InitialiseState(*g_state);
-      char number[16];
-      number[FormatDecimal(fd, number)] = '\0';
-      setenv("VELTRAX_CONSOLE_FD", number, 1);
-      return true;
-    }
-  }
-  if (fd >= 0) close(fd);
-  unsetenv("VELTRAX_CONSOLE_FD");
+  g_share_tried = false;
   g_state = &g_private_state;
   InitialiseState(*g_state);
   return true;
 }
 
+void ShareState() {
+  if (!g_owner || g_share_tried) return;
+  g_share_tried = true;
+  // Kept open across exec on purpose: started programs map the same screen.
+  int fd = memfd_create("veltrax-console", 0);
+  if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0) {
+    void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory != MAP_FAILED) {
+      std::memcpy(memory, &g_private_state, sizeof(SharedState));
+      g_state = static_cast<SharedState*>(memory);
+      std::memcpy(g_descriptor_setting, kDescriptorSetting, sizeof kDescriptorSetting - 1);
+      size_t length = sizeof kDescriptorSetting - 1;
+      g_descriptor_setting[length + FormatDecimal(fd, g_descriptor_setting + length)] = '\0';
+      PublishDescriptor(g_descriptor_setting);
+      return;
+    }
+  }
+  if (fd >= 0) close(fd);
+  // A stale setting must not lead a started program to another screen.
+  PublishDescriptor(nullptr);
+}
+
 void CreateDetachedState() {
   g_state = &g_private_state;
   g_owner = false;
+  g_share_tried = true;
   InitialiseState(*g_state);
 }
 

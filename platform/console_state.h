@@ -49,10 +49,15 @@ inline constexpr uint32_t kStateMagic = 0x56785843u;  // "CXxV"
 // The state of this process: mapped from the caller's descriptor or created anew.
 SharedState& State();
 
-// Maps the state named by VELTRAX_CONSOLE_FD, or creates one (blank screen in
-// attribute 7, cursor at 1,1) and publishes it for the programs started later.
-// Returns true when this process created the state.
+// Maps the state named by VELTRAX_CONSOLE_FD, or creates one of this process
+// (blank screen in attribute 7, cursor at 1,1). Returns true when this process
+// created the state.
 bool AttachOrCreateState();
+
+// Before a program is started: moves a state this process created into shared
+// memory and names it in VELTRAX_CONSOLE_FD of the environment, once. Without
+// shared memory the state stays private and the setting is removed.
+void ShareState();
 
 // A fresh state of this process's own, shared with no one and never dumped.
 void CreateDetachedState();

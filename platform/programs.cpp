@@ -37,6 +37,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   int count = SplitWords(tail.substr(0, kTailLimit), storage, argv + 1, kMaxWords);
   argv[count + 1] = nullptr;
 
+  console::ShareState();
   console::Render();
   // Another level of the chain takes raw input over as it is: in cooked mode,
   // keys typed meanwhile would be echoed by the terminal itself.

@@ -36,7 +36,7 @@ int64_t g_last_frame_ms = 0;
 // One frame, written with as few write calls as its size allows.
 struct Frame {
   static constexpr size_t kCapacity = 16384;
-  char bytes[kCapacity];
+  char bytes[kCapacity] = {};  // so that the frame is initialised at compile time
   size_t length = 0;
 
   void Reserve(size_t count) {

@@ -273,7 +273,7 @@ bool TextFileHandle::Fill() {
     return true;
   }
   // Standard input is read a byte at a time: what follows belongs to the keyboard.
-  size_t wanted = kind_ == Kind::kStandardStream ? 1 : kBufferSize;
+  size_t wanted = kind_ == Kind::kStandardStream ? 1 : kReadSize;
   if (may_wait_) {
     // A read that would wait shows the screen first, as every wait does.
     struct pollfd ready = {fd_, POLLIN, 0};
@@ -315,6 +315,23 @@ uint8_t TextFileHandle::ReadByte() {
   if (next < 0) return 26;
   ++buffer_position_;
   return static_cast<uint8_t>(next);
+}
+
+size_t TextFileHandle::ReadBytes(uint8_t* out, size_t capacity) {
+  RequireInput(IoSite::kReadByte);
+  size_t count = 0;
+  while (count < capacity && PeekByte() >= 0) {
+    size_t wanted = buffer_length_ - buffer_position_;
+    if (wanted > capacity - count) wanted = capacity - count;
+    const uint8_t* start = buffer_ + buffer_position_;
+    const void* ctrl_z = std::memchr(start, 26, wanted);
+    size_t taken = ctrl_z != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(ctrl_z) - start) : wanted;
+    std::memcpy(out + count, start, taken);
+    count += taken;
+    buffer_position_ = static_cast<uint16_t>(buffer_position_ + taken);
+    if (ctrl_z != nullptr) break;
+  }
+  return count;
 }
 
 size_t TextFileHandle::ReadLineInto(char* out, size_t capacity) {

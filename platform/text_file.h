@@ -54,11 +54,12 @@ int LastIoError();
 
 enum class OnFailure { kExit, kRecord };
 
-// Standard input and output stand for the empty name; disk files hold a
-// 128-byte buffer; devices pass their output on at every line end.
+// Standard input and output stand for the empty name; output to disk files is
+// held until 128 bytes are; devices pass their output on at every line end.
 class TextFileHandle {
  public:
-  static constexpr size_t kBufferSize = 128;
+  static constexpr size_t kBufferSize = 128;  // output held before it is written
+  static constexpr size_t kReadSize = 1024;   // input read from a disk file at once
 
   // Names the file; at most 79 characters of the name count.
   void Assign(std::string_view name);
@@ -83,6 +84,9 @@ class TextFileHandle {
   bool AtPhysicalEnd();
   // Every byte, 13 and 10 included; at the physical end 26, without advancing.
   uint8_t ReadByte();
+  // What ReadByte would give, called until AtEnd or `capacity` bytes: stops
+  // before a Ctrl-Z. Returns the count.
+  size_t ReadBytes(uint8_t* out, size_t capacity);
   // Stops at 13, at 26 or when the capacity is full; the rest of the line up to
   // its 13, and one 10 right after it, are skipped. 26 is never consumed.
   template <size_t N>
@@ -119,11 +123,11 @@ class TextFileHandle {
   int fd_ = -1;
   Mode mode_ = Mode::kClosed;
   Kind kind_ = Kind::kDisk;
-  uint8_t buffer_[kBufferSize] = {};
   uint16_t buffer_length_ = 0;
   uint16_t buffer_position_ = 0;
   bool at_physical_end_ = false;
   bool may_wait_ = false;  // not a regular file: a read can block
+  uint8_t buffer_[kReadSize] = {};  // last, so that the fields above share a page
 };
 
 // Flushes every open file quietly, on the way out of the program.

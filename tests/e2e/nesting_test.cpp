@@ -105,6 +105,30 @@ TEST(Nesting, CalledScriptEndsWithTheClosingScreenDrawnOverByTheCaller) {
   EXPECT_EQ(with_colour.screen.Row(24), "after");
 }
 
+// The screen is shared from the first program started on: a stale setting
+// inherited from outside never reaches it, and a program started later
+// finds the same screen as the first.
+TEST(Nesting, StartedProgramsFindTheScreenOfTheChainWhateverWasInherited) {
+  for (const char* stale : {"0", "999", "junk", ""}) {
+    vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#main#~RUN /usr/bin/env~~CALL ONE 7 X~~CALL TWO 7 X~"},
+                                      {"ONE.VXC", "#one#"},
+                                      {"TWO.VXC", "~XY1,3~#two#"}});
+    run.environment = {std::string("VELTRAX_CONSOLE_FD=") + stale};
+    vxtest::RunResult result = vxtest::Run(run);
+    EXPECT_EQ(result.exit_code, 0) << stale;
+    EXPECT_EQ(result.screen.Row(1), "onen") << stale;  // "one" over "main"
+    EXPECT_EQ(result.screen.Row(3), "two") << stale;
+    std::vector<std::string> settings;
+    const std::string name = "VELTRAX_CONSOLE_FD=";
+    for (size_t at = 0; (at = result.standard_output.find(name, at)) != std::string::npos; ++at) {
+      size_t end = result.standard_output.find('\n', at);
+      settings.push_back(result.standard_output.substr(at + name.size(), end - at - name.size()));
+    }
+    ASSERT_EQ(settings.size(), 1u) << stale;
+    EXPECT_NE(settings[0], stale) << "the inherited setting was passed on";
+  }
+}
+
 TEST(Nesting, ChildHasVariablesOfItsOwn) {
   vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "~SET A=parent~~CALL CHILD 7 X~~USE A~"},
                                     {"CHILD.VXC", "~USE A~~SET A=child~~USE A~"}});

@@ -36,10 +36,14 @@ const Case kCases[] = {
     {"unclosed command token", "#A#~CLEAR", {{1, "A"}}},
     {"Ctrl-Z ends the script", "#A#\x1a#B#", {{1, "A"}}},
     {"Ctrl-Z first", "\x1a#A#", {}},
+    {"bytes past the first 1024 read", "#A#" + std::string(1021, ' ') + "#B#", {{1, "AB"}}},
+    {"Ctrl-Z as byte 1025", "#A#" + std::string(1021, ' ') + "\x1a#B#", {{1, "A"}}},
+    {"Ctrl-Z as byte 1024", "#A#" + std::string(1020, ' ') + "\x1a#B#", {{1, "A"}}},
     {"empty script", "", {}},
     {"control bytes as glyphs", std::string("#\x01\x7f\xb3\xdb\x00#", 7), {{1, "\u263a\u2302\u2502\u2588"}}},
     {"CR and LF move the cursor", "#abc\rX\ny#", {{1, "Xbc"}, {2, " y"}}},
     {"backspace stops at column 1", "#\b\bab\bc#", {{1, "ac"}}},
+    {"a wrap on the last row scrolls", "~XY75,25~#abcdefghij#", {{24, std::string(74, ' ') + "abcdef"}, {25, "ghij"}}},
 };
 
 TEST(RunLoop, WhatTheScriptShows) {

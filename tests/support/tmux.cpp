@@ -1,6 +1,8 @@
 // tmux as a test terminal, and capture-pane -e parsed back into cells.
 #include "tests/support/tmux.h"
 
+#include <gtest/gtest.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -271,16 +273,6 @@ int Tmux::WaitForExit(int timeout_ms) {
 
 std::string Tmux::SttyAfterExit() const { return ReadFile(hold_directory_ + "/.stty"); }
 
-bool SttyFlagSet(const std::string& stty, const std::string& flag) {
-  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
-    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
-    size_t end = at + flag.size();
-    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n' || stty[end] == ';';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 std::string Tmux::ProblemsAfterExit(const std::string& marker) const {
   std::ostringstream problems;
   std::string stty = SttyAfterExit();
@@ -335,6 +327,29 @@ std::string Tmux::ProblemsAfterExit(const std::string& marker) const {
 void Tmux::Release() {
   Keys({"C-c"});
   Sleep(100);
+}
+
+bool SttyFlagSet(const std::string& stty, const std::string& flag) {
+  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
+    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
+    size_t end = at + flag.size();
+    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+void ExpectSaneTerminal(Tmux& terminal, int column, int row, const std::string& label) {
+  std::string stty = terminal.SttyAfterExit();
+  for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig", "ixon"}) {
+    EXPECT_TRUE(SttyFlagSet(stty, flag)) << label << ": " << flag << " in " << stty;
+  }
+  int cursor_column = 0;
+  int cursor_row = 0;
+  terminal.CursorPosition(&cursor_column, &cursor_row);
+  EXPECT_EQ(cursor_column, column) << label;
+  EXPECT_EQ(cursor_row, row) << label;
+  EXPECT_TRUE(terminal.CursorVisible()) << label;
 }
 
 }  // namespace vxtest

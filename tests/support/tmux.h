@@ -12,9 +12,6 @@ namespace vxtest {
 
 bool TmuxAvailable();
 
-// True when `stty -a` output shows the flag set (not "-flag").
-bool SttyFlagSet(const std::string& stty, const std::string& flag);
-
 // One terminal cell as tmux shows it.
 struct TerminalCell {
   std::string glyph;  // UTF-8
@@ -34,6 +31,14 @@ struct TerminalScreen {
 // exactly: every glyph, the colours of every visible glyph, the background of
 // every blank (the terminal's default background counting as black).
 std::string CompareWithDump(const TerminalScreen& terminal, const Screen& dump);
+
+// True when `stty -a` output shows the flag set (not "-flag").
+bool SttyFlagSet(const std::string& stty, const std::string& flag);
+
+class Tmux;
+// After a held run: the terminal is back in cooked mode (icanon, echo, opost,
+// icrnl, isig, ixon) with a visible cursor at `column`, `row`.
+void ExpectSaneTerminal(Tmux& terminal, int column, int row, const std::string& label = "");
 
 class Tmux {
  public:

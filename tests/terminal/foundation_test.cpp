@@ -24,30 +24,6 @@ vxtest::Screen HeadlessScreen(const std::string& directory, const std::vector<st
   return result.screen;
 }
 
-// True when `stty -a` output shows the flag set (not "-flag").
-bool FlagSet(const std::string& stty, const std::string& flag) {
-  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
-    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
-    size_t end = at + flag.size();
-    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
-void ExpectSaneTerminal(vxtest::Tmux& terminal, int column, int row) {
-  std::string stty = terminal.SttyAfterExit();
-  for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig", "ixon"}) {
-    EXPECT_TRUE(FlagSet(stty, flag)) << flag << " in " << stty;
-  }
-  int cursor_column = 0;
-  int cursor_row = 0;
-  terminal.CursorPosition(&cursor_column, &cursor_row);
-  EXPECT_EQ(cursor_column, column);
-  EXPECT_EQ(cursor_row, row);
-  EXPECT_TRUE(terminal.CursorVisible());
-}
-
 std::string GlyphScript() {
   std::string script = "#";
   int in_row = 0;
@@ -74,7 +50,7 @@ TEST(TerminalFoundation, EveryGlyphInItsColours) {
       vxtest::Screen expected = HeadlessScreen(directory, {"GLYPHS", colour, "X"});
       EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), expected), "")
           << "colour " << colour << ", COLORTERM=" << colour_term;
-      ExpectSaneTerminal(terminal, 1, 24);
+      vxtest::ExpectSaneTerminal(terminal, 1, 24);
     }
   }
 }
@@ -96,7 +72,7 @@ TEST(TerminalFoundation, ScrollingAndTheClosingScreen) {
     terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " LINES");
     ASSERT_EQ(terminal.WaitForExit(), 0);
     EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), HeadlessScreen(directory, {"LINES"})), "");
-    ExpectSaneTerminal(terminal, 1, 24);
+    vxtest::ExpectSaneTerminal(terminal, 1, 24);
   }
 }
 
@@ -113,7 +89,7 @@ TEST(TerminalFoundation, PromptKeysAndCtrlC) {
     terminal.Type("OW", true);
     ASSERT_EQ(terminal.WaitForExit(), 0);
     EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), HeadlessScreen(directory, {}, "SHOW\r")), "");
-    ExpectSaneTerminal(terminal, 1, 24);
+    vxtest::ExpectSaneTerminal(terminal, 1, 24);
   }
   {
     vxtest::Tmux terminal;
@@ -124,7 +100,7 @@ TEST(TerminalFoundation, PromptKeysAndCtrlC) {
     terminal.Keys({"C-c"});
     EXPECT_EQ(terminal.WaitForExit(), 255);
     EXPECT_NE(terminal.Capture().find("AB^C"), std::string::npos) << terminal.Capture();
-    ExpectSaneTerminal(terminal, 1, 3);
+    vxtest::ExpectSaneTerminal(terminal, 1, 3);
   }
 }
 

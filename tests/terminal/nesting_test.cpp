@@ -14,16 +14,6 @@ namespace {
 #define REQUIRE_TMUX() \
   if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
 
-bool FlagSet(const std::string& stty, const std::string& flag) {
-  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
-    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
-    size_t end = at + flag.size();
-    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 std::string Veltrax() { return vxtest::ProgramPath("veltrax"); }
 
 TEST(TerminalNesting, KeysReachTheChildAndCtrlCEndsOnlyIt) {
@@ -49,7 +39,7 @@ TEST(TerminalNesting, KeysReachTheChildAndCtrlCEndsOnlyIt) {
   EXPECT_NE(screen.find("again third\nsecond"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("child got xy"), std::string::npos) << screen;
   std::string stty = terminal.SttyAfterExit();
-  for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig"}) EXPECT_TRUE(FlagSet(stty, flag)) << flag;
+  for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig"}) EXPECT_TRUE(vxtest::SttyFlagSet(stty, flag)) << flag;
   EXPECT_TRUE(terminal.CursorVisible());
 }
 
@@ -64,7 +54,7 @@ TEST(TerminalNesting, ProgramsFindTheTerminalInItsOwnModeAndTheScriptGoesOnBelow
   terminal.RunAndHold(directory, Veltrax() + " MAIN 7 X");
   ASSERT_TRUE(terminal.WaitForText("after program"));
   std::string mode = vxtest::ReadFile(directory + "/mode.txt");
-  for (const char* flag : {"icanon", "echo", "opost", "icrnl"}) EXPECT_TRUE(FlagSet(mode, flag)) << flag << mode;
+  for (const char* flag : {"icanon", "echo", "opost", "icrnl"}) EXPECT_TRUE(vxtest::SttyFlagSet(mode, flag)) << flag << mode;
   std::string screen = terminal.Capture();
   // The program wrote after "child ", the script went on where its cursor was.
   EXPECT_NE(screen.find("child program line\nafter program"), std::string::npos) << screen;

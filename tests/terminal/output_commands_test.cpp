@@ -12,16 +12,6 @@ namespace {
 #define REQUIRE_TMUX() \
   if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
 
-bool FlagSet(const std::string& stty, const std::string& flag) {
-  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
-    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
-    size_t end = at + flag.size();
-    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 TEST(TerminalOutput, AFullDeviceEndsTheRunAndLeavesTheTerminalSane) {
   REQUIRE_TMUX();
   struct Case {
@@ -46,7 +36,7 @@ TEST(TerminalOutput, AFullDeviceEndsTheRunAndLeavesTheTerminalSane) {
     EXPECT_EQ(screen.find("No space"), std::string::npos) << "the reason is not written over the screen\n" << screen;
     std::string stty = terminal.SttyAfterExit();
     for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig", "ixon"}) {
-      EXPECT_TRUE(FlagSet(stty, flag)) << flag << " in " << stty;
+      EXPECT_TRUE(vxtest::SttyFlagSet(stty, flag)) << flag << " in " << stty;
     }
     EXPECT_TRUE(terminal.CursorVisible());
   }

@@ -24,30 +24,6 @@ vxtest::Screen HeadlessScreen(const std::string& directory, const std::vector<st
   return result.screen;
 }
 
-// True when `stty -a` output shows the flag set (not "-flag").
-bool FlagSet(const std::string& stty, const std::string& flag) {
-  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
-    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
-    size_t end = at + flag.size();
-    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
-void ExpectSaneTerminal(vxtest::Tmux& terminal, int column, int row, const std::string& label) {
-  std::string stty = terminal.SttyAfterExit();
-  for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig", "ixon"}) {
-    EXPECT_TRUE(FlagSet(stty, flag)) << label << ": " << flag << " in " << stty;
-  }
-  int cursor_column = 0;
-  int cursor_row = 0;
-  terminal.CursorPosition(&cursor_column, &cursor_row);
-  EXPECT_EQ(cursor_column, column) << label;
-  EXPECT_EQ(cursor_row, row) << label;
-  EXPECT_TRUE(terminal.CursorVisible()) << label;
-}
-
 // Every colour word, both background commands, blinking, characters by code,
 // centred and header lines, the cursor moved about, and a scroll in colour.
 const char kScreenScript[] =
@@ -75,14 +51,14 @@ TEST(TerminalScreenCommands, ColoursAndCursorAsTheDumpHasThem) {
       terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " SCREEN 7 X");
       ASSERT_EQ(terminal.WaitForExit(), 0) << label;
       EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), screen), "") << label;
-      ExpectSaneTerminal(terminal, 1, 24, label);
+      vxtest::ExpectSaneTerminal(terminal, 1, 24, label);
     }
     {
       vxtest::Tmux terminal(80, 25, {label});
       terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " HISTORY 7 X");
       ASSERT_EQ(terminal.WaitForExit(), 0) << label;
       EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), history), "") << label;
-      ExpectSaneTerminal(terminal, 1, 24, label);
+      vxtest::ExpectSaneTerminal(terminal, 1, 24, label);
     }
   }
 }
@@ -104,7 +80,7 @@ TEST(TerminalScreenCommands, HaltLeavesTheTerminalSane) {
     terminal.RunAndHold(directory, command);
     ASSERT_EQ(terminal.WaitForExit(), 0) << command;
     EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), expected), "") << command;
-    ExpectSaneTerminal(terminal, 1, 25, command);
+    vxtest::ExpectSaneTerminal(terminal, 1, 25, command);
   }
 }
 

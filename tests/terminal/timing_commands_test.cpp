@@ -28,30 +28,6 @@ vxtest::Screen HeadlessScreen(const std::string& directory, const std::vector<st
   return result.screen;
 }
 
-// True when `stty -a` output shows the flag set (not "-flag").
-bool FlagSet(const std::string& stty, const std::string& flag) {
-  for (size_t at = stty.find(flag); at != std::string::npos; at = stty.find(flag, at + 1)) {
-    bool starts = at == 0 || stty[at - 1] == ' ' || stty[at - 1] == '\n';
-    size_t end = at + flag.size();
-    bool ends = end == stty.size() || stty[end] == ' ' || stty[end] == '\n';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
-void ExpectSaneTerminal(vxtest::Tmux& terminal, int column, int row, const std::string& label) {
-  std::string stty = terminal.SttyAfterExit();
-  for (const char* flag : {"icanon", "echo", "opost", "icrnl", "isig", "ixon"}) {
-    EXPECT_TRUE(FlagSet(stty, flag)) << label << ": " << flag << " in " << stty;
-  }
-  int cursor_column = 0;
-  int cursor_row = 0;
-  terminal.CursorPosition(&cursor_column, &cursor_row);
-  EXPECT_EQ(cursor_column, column) << label;
-  EXPECT_EQ(cursor_row, row) << label;
-  EXPECT_TRUE(terminal.CursorVisible()) << label;
-}
-
 void SleepMs(int milliseconds) {
   struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   nanosleep(&pause, nullptr);
@@ -95,7 +71,7 @@ TEST(TerminalTiming, PromptsAndKeysTypedDuringAPause) {
   EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(),
                                     HeadlessScreen(directory, {"PAGE", "7", "X"}, "\x1b[15~first\rsecond\r")),
             "");
-  ExpectSaneTerminal(terminal, 1, 24, "prompts");
+  vxtest::ExpectSaneTerminal(terminal, 1, 24, "prompts");
 }
 
 TEST(TerminalTiming, CtrlCDuringATone) {
@@ -118,7 +94,7 @@ TEST(TerminalTiming, CtrlCDuringATone) {
   std::string shown = terminal.Capture();
   EXPECT_NE(shown.find("Sounding^C"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("not reached"), std::string::npos) << shown;
-  ExpectSaneTerminal(terminal, 1, 2, "Ctrl-C");
+  vxtest::ExpectSaneTerminal(terminal, 1, 2, "Ctrl-C");
   for (int tries = 0; tries < 200 && ProcessesRunning(directory, program) > 0; ++tries) SleepMs(10);
   EXPECT_EQ(ProcessesRunning(directory, program), 0);
 }
