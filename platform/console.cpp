@@ -152,12 +152,11 @@ bool SleepUntil(int64_t deadline_ms) {
 void Initialise() {
   bool created = AttachOrCreateState();
   process::Setup();
-  SharedState& shared = State();
-  bool handed_over = !created && shared.handover_parent != 0 && shared.handover_parent == getppid();
-  terminal::Setup(&shared.chain_mode, handed_over);
+  SharedState& state = State();
+  bool handed_over = !created && state.handover_parent != 0 && state.handover_parent == getppid();
+  terminal::Setup(&state.chain_mode, handed_over);
   renderer::Setup();
   speaker::Setup();
-  SharedState& state = State();
   if (created) {
     int column = 0;
     int row = 0;

@@ -101,12 +101,12 @@ void BeginExit() {
 bool Exiting() { return g_exiting != 0; }
 
 void ChildStarted(pid_t child) { g_child = child; }
+void ChildEnded() { g_child = 0; }
 
 void FatalSignals(sigset_t* set) {
   sigemptyset(set);
   for (int signal_number : kFatalSignals) sigaddset(set, signal_number);
 }
-void ChildEnded() { g_child = 0; }
 
 void Exit(int code) {
   BeginExit();
