@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/bounded_string.h"
+#include "platform/descriptor_io.h"
 #include "platform/programs.h"
 
 extern char** environ;
@@ -126,19 +127,6 @@ bool CommandEndedInFailure() {
   return true;
 }
 
-bool WriteAll(const char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t count = write(g_fd, bytes, length);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += count;
-    length -= static_cast<size_t>(count);
-  }
-  return true;
-}
-
 void WriteError(std::string_view text) {
   ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
   (void)ignored;
@@ -156,7 +144,7 @@ bool Write(const char* bytes, size_t length) {
     }
   }
   if (g_destination != Destination::kOpen) return false;
-  if (!WriteAll(bytes, length)) {
+  if (!platform::WriteAll(g_fd, bytes, length)) {
     g_failure_errno = errno;
     CommandEndedInFailure();  // a command that stopped reading says why
     g_destination = Destination::kFailed;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/console_state.h"
+#include "platform/descriptor_io.h"
 
 namespace speaker {
 namespace {
@@ -46,19 +47,6 @@ int64_t NowMs() {
 int16_t SquareSample(uint16_t frequency, uint64_t index) {
   uint64_t half_periods = index * frequency * 2 / kSampleRate;
   return (half_periods & 1) == 0 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
-}
-
-bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t count = write(fd, bytes, length);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += count;
-    length -= static_cast<size_t>(count);
-  }
-  return true;
 }
 
 // ---- The tone process: the only one that loads the sound library. ----
@@ -382,7 +370,7 @@ void Capture(uint16_t milliseconds) {
       int16_t sample = g_frequency == 0 ? 0 : SquareSample(g_frequency, done + i);
       PutLittleEndian(g_capture_bytes + 2 * i, static_cast<uint16_t>(sample), 2);
     }
-    if (!WriteAll(g_capture_fd, g_capture_bytes, count * 2)) break;
+    if (!platform::WriteAll(g_capture_fd, g_capture_bytes, count * 2)) break;
     done += count;
   }
   WriteCaptureHeader();

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/bounded_string.h"
+#include "platform/descriptor_io.h"
 #include "platform/key_decoder.h"
 
 namespace terminal {
@@ -136,18 +137,7 @@ void IgnoreBreak(bool ignore) {
   }
 }
 
-bool Write(const char* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t count = write(STDOUT_FILENO, bytes, length);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += count;
-    length -= static_cast<size_t>(count);
-  }
-  return true;
-}
+bool Write(const char* bytes, size_t length) { return platform::WriteAll(STDOUT_FILENO, bytes, length); }
 
 size_t FormatRestoreSequence(char* out, int column, int row) {
   size_t length = 0;

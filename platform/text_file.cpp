@@ -15,6 +15,7 @@
 #endif
 
 #include "platform/console.h"
+#include "platform/descriptor_io.h"
 #include "platform/fuzzing.h"
 #include "platform/printer.h"
 #include "platform/process.h"
@@ -75,19 +76,6 @@ int OpenErrorCode(int os_error, const char* path) {
     default:
       return kAccessDenied;
   }
-}
-
-bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
-  while (length > 0) {
-    ssize_t count = write(fd, bytes, length);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += count;
-    length -= static_cast<size_t>(count);
-  }
-  return true;
 }
 
 int OpenPath(const char* path, int flags) {
