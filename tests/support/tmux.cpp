@@ -352,4 +352,15 @@ void ExpectSaneTerminal(Tmux& terminal, int column, int row, const std::string& 
   EXPECT_TRUE(terminal.CursorVisible()) << label;
 }
 
+Screen HeadlessScreen(const std::string& directory, const std::vector<std::string>& arguments,
+                      const std::string& keys) {
+  ProgramRun run;
+  run.directory = directory;
+  run.arguments = arguments;
+  run.keys = keys;
+  RunResult result = Run(run);
+  EXPECT_TRUE(result.has_screen);
+  return result.screen;
+}
+
 }  // namespace vxtest

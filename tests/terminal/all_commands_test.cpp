@@ -29,7 +29,7 @@ std::string Today() {
 }
 
 TEST(TerminalAllCommands, ATourAnsweredWithKeys) {
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   std::string directory = vxtest::MakeTemporaryDirectory();
   vxtest::WriteFile(directory + "/TOUR.VXC", kTourScript);
   std::string environment = "VELTRAX_PRINTER=" + directory + "/printed.txt VELTRAX_SOUND_FILE=" + directory +

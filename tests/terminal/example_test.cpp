@@ -11,9 +11,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 constexpr char kPrompt[] = "--Press Any Key To Continue--";
 
 // The terminal test writes its own files beside the scripts, so it runs on a copy.

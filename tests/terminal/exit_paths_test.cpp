@@ -22,9 +22,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 enum class Way { kEnd, kHalt, kRuntimeError, kFullPrinter, kCtrlC, kSignal };
 
 struct ExitCase {

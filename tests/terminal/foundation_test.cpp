@@ -9,21 +9,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
-// Runs the same script headless, for the screen the terminal must show.
-vxtest::Screen HeadlessScreen(const std::string& directory, const std::vector<std::string>& arguments,
-                              const std::string& keys = "") {
-  vxtest::ProgramRun run;
-  run.directory = directory;
-  run.arguments = arguments;
-  run.keys = keys;
-  vxtest::RunResult result = vxtest::Run(run);
-  EXPECT_TRUE(result.has_screen);
-  return result.screen;
-}
-
 std::string GlyphScript() {
   std::string script = "#";
   int in_row = 0;
@@ -47,7 +32,7 @@ TEST(TerminalFoundation, EveryGlyphInItsColours) {
       vxtest::Tmux terminal(80, 25, {std::string("COLORTERM=") + colour_term});
       terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " GLYPHS " + colour + " X");
       ASSERT_EQ(terminal.WaitForExit(), 0);
-      vxtest::Screen expected = HeadlessScreen(directory, {"GLYPHS", colour, "X"});
+      vxtest::Screen expected = vxtest::HeadlessScreen(directory, {"GLYPHS", colour, "X"});
       EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), expected), "")
           << "colour " << colour << ", COLORTERM=" << colour_term;
       vxtest::ExpectSaneTerminal(terminal, 1, 24);
@@ -65,13 +50,13 @@ TEST(TerminalFoundation, ScrollingAndTheClosingScreen) {
     vxtest::Tmux terminal;
     terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " LINES 10 X");
     ASSERT_EQ(terminal.WaitForExit(), 0);
-    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), HeadlessScreen(directory, {"LINES", "10", "X"})), "");
+    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), vxtest::HeadlessScreen(directory, {"LINES", "10", "X"})), "");
   }
   {
     vxtest::Tmux terminal;
     terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " LINES");
     ASSERT_EQ(terminal.WaitForExit(), 0);
-    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), HeadlessScreen(directory, {"LINES"})), "");
+    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), vxtest::HeadlessScreen(directory, {"LINES"})), "");
     vxtest::ExpectSaneTerminal(terminal, 1, 24);
   }
 }
@@ -88,7 +73,7 @@ TEST(TerminalFoundation, PromptKeysAndCtrlC) {
     terminal.Keys({"BSpace", "F1", "Up"});  // keys without a character do nothing in a line
     terminal.Type("OW", true);
     ASSERT_EQ(terminal.WaitForExit(), 0);
-    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), HeadlessScreen(directory, {}, "SHOW\r")), "");
+    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), vxtest::HeadlessScreen(directory, {}, "SHOW\r")), "");
     vxtest::ExpectSaneTerminal(terminal, 1, 24);
   }
   {

@@ -13,9 +13,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 TEST(Handover, TheTerminalNeverEchoesWhileScriptsStartAndEnd) {
   REQUIRE_TMUX();
   std::string directory = vxtest::MakeTemporaryDirectory();

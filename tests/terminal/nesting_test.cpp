@@ -11,9 +11,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 std::string Veltrax() { return vxtest::ProgramPath("veltrax"); }
 
 TEST(TerminalNesting, KeysReachTheChildAndCtrlCEndsOnlyIt) {

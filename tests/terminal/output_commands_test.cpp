@@ -9,9 +9,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 TEST(TerminalOutput, AFullDeviceEndsTheRunAndLeavesTheTerminalSane) {
   REQUIRE_TMUX();
   struct Case {

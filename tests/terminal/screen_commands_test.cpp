@@ -11,9 +11,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 vxtest::Screen HeadlessScreen(const std::string& directory, const std::vector<std::string>& arguments) {
   vxtest::ProgramRun run;
   run.directory = directory;

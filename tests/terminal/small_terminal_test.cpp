@@ -12,9 +12,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 // The first `columns` glyphs of a UTF-8 row, trailing blanks cut.
 std::string Crop(const std::string& row, int columns) {
   size_t at = 0;

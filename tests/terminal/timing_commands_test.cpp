@@ -14,20 +14,6 @@
 
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
-vxtest::Screen HeadlessScreen(const std::string& directory, const std::vector<std::string>& arguments,
-                              const std::string& keys) {
-  vxtest::ProgramRun run;
-  run.directory = directory;
-  run.arguments = arguments;
-  run.keys = keys;
-  vxtest::RunResult result = vxtest::Run(run);
-  EXPECT_TRUE(result.has_screen);
-  return result.screen;
-}
-
 void SleepMs(int milliseconds) {
   struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   nanosleep(&pause, nullptr);
@@ -69,7 +55,7 @@ TEST(TerminalTiming, PromptsAndKeysTypedDuringAPause) {
   EXPECT_EQ(terminal.Capture().find("second"), std::string::npos) << terminal.Capture();
   ASSERT_EQ(terminal.WaitForExit(), 0);
   EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(),
-                                    HeadlessScreen(directory, {"PAGE", "7", "X"}, "\x1b[15~first\rsecond\r")),
+                                    vxtest::HeadlessScreen(directory, {"PAGE", "7", "X"}, "\x1b[15~first\rsecond\r")),
             "");
   vxtest::ExpectSaneTerminal(terminal, 1, 24, "prompts");
 }

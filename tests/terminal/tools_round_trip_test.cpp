@@ -11,7 +11,7 @@
 namespace {
 
 TEST(TerminalRoundTrip, AConvertedTextShowsPageByPage) {
-  if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   std::string missing = vxtest::MissingCommand({"~CLEAR~", "~XY", "~MORE~"});
   if (!missing.empty()) GTEST_SKIP() << "veltrax does not carry out " << missing << " yet";
 
