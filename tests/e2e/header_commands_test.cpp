@@ -26,33 +26,8 @@ const char* const kHistory[] = {
     "",
 };
 
-struct Case {
-  const char* name;
-  std::string script;
-  std::vector<vxtest::ExpectedRow> rows = {};    // every other row is blank
-  std::vector<vxtest::ExpectedSpan> spans = {};  // every other cell holds `fill`
-  uint8_t fill = 0x07;
-  std::vector<std::string> arguments = {"DEMO", "7", "X"};
-  int cursor_column = 1;  // where the run leaves the cursor
-  int cursor_row = 24;
-};
-
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    vxtest::ProgramRun run;
-    run.files["DEMO.VXC"] = "~CLEAR~" + c.script;  // the loading line leaves row 24 light red
-    run.arguments = c.arguments;
-    vxtest::RunResult result = vxtest::Run(run);
-    ASSERT_TRUE(result.has_screen) << c.name;
-    EXPECT_EQ(result.exit_code, 0) << c.name;
-    vxtest::ExpectScreen(result.screen, c.rows, c.spans, c.fill, c.name);
-    EXPECT_EQ(result.screen.cursor_column, c.cursor_column) << c.name;
-    EXPECT_EQ(result.screen.cursor_row, c.cursor_row) << c.name;
-  }
-}
-
 TEST(HeaderCommands, ProgramAndAuthorLines) {
-  RunCases({
+  vxtest::RunScreenCases({
       {"~PROGRAM", "~PROGRAM Museum Tour~#*#", {{1, "Program Name: Museum Tour"}, {2, "*"}}},
       {"~AUTHOR", "~AUTHOR Museum Staff~#*#", {{1, "Programmer Name: Museum Staff"}, {2, "*"}}},
       {"other forms", "~Program a~~program b~~Author c~~author d~",
@@ -90,7 +65,7 @@ std::vector<vxtest::ExpectedSpan> HistorySpans(uint8_t attribute, int marker_row
 }
 
 TEST(HeaderCommands, HistoryScreen) {
-  RunCases({
+  vxtest::RunScreenCases({
       {"light red on a blue screen, the script going on at row 9", "#gone#~BCOLOR1~~HISTORY~#*#", HistoryRows(9),
        HistorySpans(0x1C, 9), 0x17},
       {"capital first letter", "~History~#*#", HistoryRows(9), HistorySpans(0x0C, 9)},
@@ -103,7 +78,7 @@ TEST(HeaderCommands, HistoryScreen) {
 
 TEST(HeaderCommands, Halt) {
   const std::vector<vxtest::ExpectedRow> kBannerOnly = {{24, At(13, kBanner)}};
-  RunCases({
+  vxtest::RunScreenCases({
       {"nothing after it runs", "#before#~HALT~~CLEAR~#after#", kBannerOnly, {}, 0x07, {"DEMO", "7", "X"}, 1, 25},
       {"no closing screen with one argument", "~Halt~#after#", kBannerOnly, {}, 0x04, {"DEMO"}, 1, 25},
       {"small letters, in the current colours", "~BCOLOR1~~YELLOW~~halt~", kBannerOnly, {}, 0x1E, {"DEMO", "7"}, 1,

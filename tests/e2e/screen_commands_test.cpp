@@ -14,26 +14,7 @@ namespace {
 
 using vxtest::At;
 
-struct Case {
-  const char* name;
-  std::string script;
-  std::vector<vxtest::ExpectedRow> rows = {};    // every other row is blank
-  std::vector<vxtest::ExpectedSpan> spans = {};  // every other cell holds `fill`
-  uint8_t fill = 0x07;
-};
-
-void RunCases(const Case* cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const Case& c = cases[i];
-    vxtest::ProgramRun run;
-    run.files["DEMO.VXC"] = "~CLEAR~" + c.script;  // the loading line leaves row 24 light red
-    run.arguments = {"DEMO", "7", "X"};
-    vxtest::RunResult result = vxtest::Run(run);
-    ASSERT_TRUE(result.has_screen) << c.name;
-    EXPECT_EQ(result.exit_code, 0) << c.name;
-    vxtest::ExpectScreen(result.screen, c.rows, c.spans, c.fill, c.name);
-  }
-}
+using Case = vxtest::ScreenCase;
 
 const Case kCursorAndCharacterCases[] = {
     {"~XY moves the cursor", "~XY10,5~#*#", {{5, At(10, "*")}}},
@@ -62,7 +43,7 @@ const Case kCursorAndCharacterCases[] = {
 };
 
 TEST(ScreenCommands, CursorAndCharacters) {
-  RunCases(kCursorAndCharacterCases, std::size(kCursorAndCharacterCases));
+  vxtest::RunScreenCases(kCursorAndCharacterCases, std::size(kCursorAndCharacterCases));
 }
 
 const Case kColourCases[] = {
@@ -86,7 +67,7 @@ const Case kColourCases[] = {
      {{24, 1, 1, 0x27}, {25, 1, 80, 0x27}}},
 };
 
-TEST(ScreenCommands, Colours) { RunCases(kColourCases, std::size(kColourCases)); }
+TEST(ScreenCommands, Colours) { vxtest::RunScreenCases(kColourCases, std::size(kColourCases)); }
 
 // Each word in its three forms sets its colour on a blue background and stops
 // the blinking of colour 29; every other mixture of case leaves colour 29.
@@ -118,7 +99,7 @@ TEST(ScreenCommands, ColourWordsInTheirThreeForms) {
     shown += "y";
     spans.push_back({1, static_cast<int>(shown.size()), static_cast<int>(shown.size()), 0x9D});
   }
-  RunCases(std::vector<Case>{{"colour words", script, {{1, shown}}, spans}}.data(), 1);
+  vxtest::RunScreenCases(std::vector<Case>{{"colour words", script, {{1, shown}}, spans}}.data(), 1);
 }
 
 const std::string kText76(76, 'o');
@@ -157,6 +138,6 @@ const Case kCenterCases[] = {
      {{2, At(3, kText80.substr(0, 78))}, {3, "ss"}, {4, "*"}}},
 };
 
-TEST(ScreenCommands, CenterLayouts) { RunCases(kCenterCases, std::size(kCenterCases)); }
+TEST(ScreenCommands, CenterLayouts) { vxtest::RunScreenCases(kCenterCases, std::size(kCenterCases)); }
 
 }  // namespace

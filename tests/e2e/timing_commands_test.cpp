@@ -2,7 +2,6 @@
 // and the clock in the screen dump, the tones in the VELTRAX_SOUND_FILE capture,
 // the pauses against a wide margin of the wall clock. A "*" written after a
 // command shows where it left the cursor.
-#include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <gtest/gtest.h>
@@ -328,18 +327,7 @@ bool WaitForCapturedSamples(const std::string& path, int timeout_ms) {
 // No process of the run is left, the tone process included.
 bool NoProcessIn(const std::string& directory) {
   for (int64_t end = NowMs() + 3000; NowMs() < end; SleepMs(20)) {
-    bool found = false;
-    DIR* processes = opendir("/proc");
-    if (processes == nullptr) return true;
-    while (struct dirent* entry = readdir(processes)) {
-      if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-      char target[4096];
-      std::string link = std::string("/proc/") + entry->d_name + "/cwd";
-      ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-      if (length > 0 && std::string(target, static_cast<size_t>(length)) == directory) found = true;
-    }
-    closedir(processes);
-    if (!found) return true;
+    if (vxtest::ProcessesIn(directory).empty()) return true;
   }
   return false;
 }

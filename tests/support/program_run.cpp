@@ -127,6 +127,24 @@ std::set<std::string> Listing(const std::string& directory) {
   return names;
 }
 
+std::vector<ProcessInFolder> ProcessesIn(const std::string& directory) {
+  std::vector<ProcessInFolder> found;
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return found;
+  while (dirent* entry = readdir(processes)) {
+    pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    std::string base = std::string("/proc/") + entry->d_name;
+    char target[4096];
+    ssize_t length = readlink((base + "/cwd").c_str(), target, sizeof target - 1);
+    if (length <= 0 || std::string(target, static_cast<size_t>(length)) != directory) continue;
+    length = readlink((base + "/exe").c_str(), target, sizeof target - 1);
+    found.push_back({pid, length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string()});
+  }
+  closedir(processes);
+  return found;
+}
+
 RunResult Run(const ProgramRun& run) {
   RunResult result;
   result.directory = run.directory.empty() ? MakeTemporaryDirectory() : run.directory;

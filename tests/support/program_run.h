@@ -2,6 +2,8 @@
 // the screen dump, the exit code and the files they wrote.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -62,6 +64,14 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 // The names in a directory, "." and ".." left out.
 std::set<std::string> Listing(const std::string& directory);
+
+// A process whose working directory is a test's folder, and what it runs.
+struct ProcessInFolder {
+  pid_t pid;
+  std::string executable;  // the resolved path of /proc/PID/exe, empty if unreadable
+};
+// Every process now running with `directory` as its working directory.
+std::vector<ProcessInFolder> ProcessesIn(const std::string& directory);
 
 RunResult Run(const ProgramRun& run);
 

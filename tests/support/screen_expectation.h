@@ -54,4 +54,34 @@ inline void ExpectScreen(const Screen& screen, const std::vector<ExpectedRow>& r
   }
 }
 
+// A script run headless after a ~CLEAR~ (the loading line leaves row 24 light
+// red), and the whole screen and cursor it must leave.
+struct ScreenCase {
+  const char* name;
+  std::string script;
+  std::vector<ExpectedRow> rows = {};    // every other row is blank
+  std::vector<ExpectedSpan> spans = {};  // every other cell holds `fill`
+  uint8_t fill = 0x07;
+  std::vector<std::string> arguments = {"DEMO", "7", "X"};
+  int cursor_column = 1;  // where the run leaves the cursor
+  int cursor_row = 24;
+};
+
+inline void RunScreenCases(const ScreenCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const ScreenCase& c = cases[i];
+    ProgramRun run;
+    run.files["DEMO.VXC"] = "~CLEAR~" + c.script;
+    run.arguments = c.arguments;
+    RunResult result = Run(run);
+    ASSERT_TRUE(result.has_screen) << c.name;
+    EXPECT_EQ(result.exit_code, 0) << c.name;
+    ExpectScreen(result.screen, c.rows, c.spans, c.fill, c.name);
+    EXPECT_EQ(result.screen.cursor_column, c.cursor_column) << c.name;
+    EXPECT_EQ(result.screen.cursor_row, c.cursor_row) << c.name;
+  }
+}
+
+inline void RunScreenCases(const std::vector<ScreenCase>& cases) { RunScreenCases(cases.data(), cases.size()); }
+
 }  // namespace vxtest

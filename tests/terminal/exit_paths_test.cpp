@@ -6,9 +6,7 @@
 // above it go on and end normally. A signal to an outer level of a chain of
 // three ends that level and every level below it, the innermost first.
 // SIGKILL cannot be caught: the level above puts the terminal right.
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -232,25 +230,13 @@ namespace {
 
 // The process running `program` in `directory`, or 0.
 pid_t ProcessIn(const std::string& directory, const std::string& program) {
-  DIR* processes = opendir("/proc");
-  if (processes == nullptr) return 0;
-  pid_t found = 0;
-  while (dirent* entry = readdir(processes)) {
-    pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    char path[PATH_MAX];
-    std::string base = std::string("/proc/") + entry->d_name;
-    ssize_t length = readlink((base + "/cwd").c_str(), path, sizeof path - 1);
-    if (length <= 0 || std::string(path, static_cast<size_t>(length)) != directory) continue;
-    length = readlink((base + "/exe").c_str(), path, sizeof path - 1);
-    std::string exe = length > 0 ? std::string(path, static_cast<size_t>(length)) : "";
+  for (const vxtest::ProcessInFolder& process : vxtest::ProcessesIn(directory)) {
+    const std::string& exe = process.executable;
     if (exe.size() >= program.size() && exe.compare(exe.size() - program.size(), program.size(), program) == 0) {
-      found = pid;
-      break;
+      return process.pid;
     }
   }
-  closedir(processes);
-  return found;
+  return 0;
 }
 
 // vxsplit and vxconv leave the terminal sane on their ways out too: a full

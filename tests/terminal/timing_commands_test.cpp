@@ -1,7 +1,6 @@
 // The prompts, pauses and tones on a real terminal: the terminal shows what the
 // headless dump holds, keys typed during a pause wait for the next prompt
 // unseen, and Ctrl-C during a tone ends the program with the terminal sane.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,18 +22,9 @@ void SleepMs(int milliseconds) {
 // that holds the terminal.
 int ProcessesRunning(const std::string& directory, const std::string& program) {
   int count = 0;
-  DIR* processes = opendir("/proc");
-  if (processes == nullptr) return 0;
-  while (struct dirent* entry = readdir(processes)) {
-    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-    std::string base = std::string("/proc/") + entry->d_name;
-    char target[4096];
-    ssize_t length = readlink((base + "/cwd").c_str(), target, sizeof target - 1);
-    if (length <= 0 || std::string(target, static_cast<size_t>(length)) != directory) continue;
-    length = readlink((base + "/exe").c_str(), target, sizeof target - 1);
-    if (length > 0 && std::string(target, static_cast<size_t>(length)) == program) ++count;
+  for (const vxtest::ProcessInFolder& process : vxtest::ProcessesIn(directory)) {
+    if (process.executable == program) ++count;
   }
-  closedir(processes);
   return count;
 }
 
