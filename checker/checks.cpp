@@ -16,7 +16,7 @@
 #include "interpreter/startup.h"
 #include "interpreter/text_helpers.h"
 #include "interpreter/variables.h"
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/dos_names.h"
 #include "platform/programs.h"
 #include "platform/text_file.h"

@@ -10,7 +10,7 @@
 #include "checker/message.h"
 #include "interpreter/script.h"
 #include "interpreter/startup.h"
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/command_line.h"
 #include "platform/dos_names.h"
 #include "platform/text_file.h"

@@ -1,8 +1,8 @@
 // Building warning texts.
 #include "checker/message.h"
 
-#include "platform/bounded_string.h"
-#include "platform/glyphs.h"
+#include "text/bounded_string.h"
+#include "text/glyphs.h"
 
 namespace checker {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "interpreter/text_helpers.h"
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace interpreter {
 

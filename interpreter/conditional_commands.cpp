@@ -3,7 +3,7 @@
 #include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/variables.h"
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace interpreter {
 

@@ -9,7 +9,7 @@
 #include "interpreter/product_texts.h"
 #include "interpreter/script.h"
 #include "interpreter/text_helpers.h"
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/process.h"

@@ -3,7 +3,7 @@
 
 #include "interpreter/arguments.h"
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/console.h"
 
 namespace interpreter {

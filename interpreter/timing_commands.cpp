@@ -5,7 +5,7 @@
 #include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 

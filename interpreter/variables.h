@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace interpreter {
 

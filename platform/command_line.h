@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace console {
 

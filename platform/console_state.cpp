@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/bounded_string.h"
-#include "platform/glyphs.h"
+#include "text/bounded_string.h"
+#include "text/glyphs.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace dos_names {
 namespace {

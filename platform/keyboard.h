@@ -1,7 +1,7 @@
 // Keys from standard input, one byte at a time so that nothing is read ahead.
 #pragma once
 
-#include "platform/key_decoder.h"
+#include "text/key_decoder.h"
 
 namespace keyboard {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/descriptor_io.h"
 #include "platform/programs.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/console.h"
 #include "platform/console_state.h"
 #include "platform/dos_names.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/console_state.h"
-#include "platform/glyphs.h"
+#include "text/glyphs.h"
 #include "platform/terminal.h"
 
 namespace renderer {

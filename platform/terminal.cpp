@@ -10,9 +10,9 @@
 
 #include <cstring>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/descriptor_io.h"
-#include "platform/key_decoder.h"
+#include "text/key_decoder.h"
 
 namespace terminal {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "interpreter/dispatch.h"
-#include "platform/bounded_string.h"
+#include "text/bounded_string.h"
 
 namespace {
 

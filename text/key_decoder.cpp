@@ -1,9 +1,9 @@
 // The key sequences of xterm, VT220, rxvt and the Linux console, and the decoder.
-#include "platform/key_decoder.h"
+#include "text/key_decoder.h"
 
 #include <cstring>
 
-#include "platform/glyphs.h"
+#include "text/glyphs.h"
 
 namespace keys {
 namespace {

@@ -1,5 +1,5 @@
 // The code-page-437 glyph of every byte, as Unicode and as UTF-8.
-#include "platform/glyphs.h"
+#include "text/glyphs.h"
 
 namespace glyphs {
 namespace {
