@@ -4,16 +4,13 @@
 #include <cstdint>
 
 #include "platform/terminal.h"
+#include "screen/screen.h"
 
 namespace console {
 
-inline constexpr int kColumns = 80;
-inline constexpr int kRows = 25;
-
-struct Cell {
-  uint8_t character;
-  uint8_t attribute;
-};
+using screen::Cell;
+using screen::kColumns;
+using screen::kRows;
 
 // A shadow cell whose terminal content is not known.
 inline constexpr uint32_t kUnknownShadow = 0xFFFFFFFFu;

@@ -8,6 +8,7 @@
 #include "platform/console_state.h"
 #include "text/glyphs.h"
 #include "platform/terminal.h"
+#include "screen/colours.h"
 
 namespace renderer {
 namespace {
@@ -15,19 +16,8 @@ namespace {
 constexpr int64_t kFrameIntervalMs = 33;
 constexpr int kEraseRunMinimum = 8;  // shorter blank runs are cheaper as blanks
 
-// Text-mode colour order to ANSI colour order (blue is 1 in text mode, 4 in ANSI).
-constexpr uint8_t kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Rgb {
-  uint8_t red, green, blue;
-};
-// The VGA palette: brown is #AA5500, not dark yellow.
-constexpr Rgb kVgaPalette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+using screen::kAnsiOrder;
+using screen::kVgaPalette;
 
 bool g_true_colour = false;
 bool g_broken = false;
@@ -81,7 +71,7 @@ void MoveTo(console::SharedState& state, int column, int row) {
 
 void AppendColour(bool foreground, uint8_t colour) {
   if (g_true_colour) {
-    const Rgb& rgb = kVgaPalette[colour];
+    const screen::Rgb& rgb = kVgaPalette[colour];
     g_frame.Append(foreground ? ";38;2;" : ";48;2;");
     g_frame.AppendNumber(rgb.red);
     g_frame.Append(";");
