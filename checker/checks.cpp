@@ -17,9 +17,10 @@
 #include "interpreter/text_helpers.h"
 #include "interpreter/variables.h"
 #include "text/bounded_string.h"
-#include "platform/dos_names.h"
-#include "platform/programs.h"
-#include "platform/text_file.h"
+#include "devices/dos_names.h"
+#include "process/programs.h"
+#include "text/words.h"
+#include "devices/text_file.h"
 
 namespace checker {
 namespace {
@@ -281,7 +282,7 @@ void DiagnoseUnknown(std::string_view token) {
 BoundedString<64> StartedScript(std::string_view tail) {
   char storage[255 * 2 + 2];
   char* words[1];
-  int count = platform::SplitWords(tail, storage, words, 1);
+  int count = SplitWords(tail, storage, words, 1);
   return interpreter::ScriptFileName(count == 0 ? std::string_view{} : std::string_view(words[0]));
 }
 

@@ -11,9 +11,9 @@
 #include "interpreter/script.h"
 #include "interpreter/startup.h"
 #include "text/bounded_string.h"
-#include "platform/command_line.h"
-#include "platform/dos_names.h"
-#include "platform/text_file.h"
+#include "process/command_line.h"
+#include "devices/dos_names.h"
+#include "devices/text_file.h"
 
 namespace {
 

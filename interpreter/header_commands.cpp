@@ -1,8 +1,8 @@
 // Halt, history and header commands: ~PROGRAM, ~AUTHOR, ~HISTORY~ and ~HALT~.
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
-#include "platform/console.h"
-#include "platform/process.h"
+#include "process/console.h"
+#include "process/lifecycle.h"
 
 namespace interpreter {
 namespace {

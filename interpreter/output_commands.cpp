@@ -2,7 +2,7 @@
 #include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/variables.h"
-#include "platform/text_file.h"
+#include "devices/text_file.h"
 
 namespace interpreter {
 namespace {

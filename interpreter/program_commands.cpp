@@ -4,8 +4,8 @@
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
 #include "text/bounded_string.h"
-#include "platform/console.h"
-#include "platform/programs.h"
+#include "process/console.h"
+#include "process/programs.h"
 
 namespace interpreter {
 namespace {

@@ -2,7 +2,7 @@
 // and plain characters, each handed to the dispatcher in text order.
 #include "interpreter/dispatch.h"
 #include "interpreter/script.h"
-#include "platform/console.h"
+#include "process/console.h"
 
 namespace interpreter {
 

@@ -7,7 +7,7 @@
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
 #include "text/bounded_string.h"
-#include "platform/console.h"
+#include "process/console.h"
 
 namespace interpreter {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "text/bounded_string.h"
-#include "platform/text_file.h"
+#include "devices/text_file.h"
 
 namespace interpreter {
 

@@ -10,10 +10,10 @@
 #include "interpreter/script.h"
 #include "interpreter/text_helpers.h"
 #include "text/bounded_string.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/process.h"
-#include "platform/text_file.h"
+#include "process/command_line.h"
+#include "process/console.h"
+#include "process/lifecycle.h"
+#include "devices/text_file.h"
 
 namespace interpreter {
 namespace {

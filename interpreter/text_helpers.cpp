@@ -4,7 +4,7 @@
 #include "interpreter/arguments.h"
 
 #include "text/bounded_string.h"
-#include "platform/console.h"
+#include "process/console.h"
 
 namespace interpreter {
 namespace {

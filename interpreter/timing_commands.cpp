@@ -6,8 +6,8 @@
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
 #include "text/bounded_string.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
+#include "process/command_line.h"
+#include "process/console.h"
 
 namespace interpreter {
 namespace {

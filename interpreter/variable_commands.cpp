@@ -2,7 +2,7 @@
 #include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/variables.h"
-#include "platform/console.h"
+#include "process/console.h"
 
 namespace interpreter {
 

@@ -1,7 +1,10 @@
-// The screen model: an 80 x 25 window of cells and its cursor.
+// The screen model: an 80 x 25 window of cells and its cursor, and the
+// writing that changes them. A value: it knows nothing of terminals.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace screen {
 
@@ -12,5 +15,38 @@ struct Cell {
   uint8_t character;  // code page 437
   uint8_t attribute;  // foreground, background and blink, as colour text mode keeps them
 };
+
+struct Screen {
+  Cell cells[kRows][kColumns];
+  uint8_t pristine[kRows][kColumns];  // 1 where nothing was written: the terminal's own text shows
+  uint8_t cursor_column;              // 1..80
+  uint8_t cursor_row;                 // 1..25
+  uint32_t scrolls;                   // scrolls of the whole window so far, counted on
+  uint32_t scrolls_at_clear;          // the count at the last clear: older scrolls need not be shown
+  uint32_t bells;                     // bells rung so far, counted on
+};
+
+// A blank window in attribute 7 that nothing has written, the cursor at 1,1.
+void Initialise(Screen& screen);
+
+// Writes at the cursor in `attribute`: 7 rings the bell, 8 moves one column
+// left (not past column 1), 13 to column 1, 10 to the next row; every other
+// byte is shown. After column 80 the next row; below row 25 the window scrolls.
+void Write(Screen& screen, uint8_t attribute, std::string_view text);
+void Write(Screen& screen, uint8_t attribute, uint8_t byte);
+
+// Blanks the window in `attribute`; the cursor to 1,1.
+void Clear(Screen& screen, uint8_t attribute);
+// Blanks the cursor's row from the cursor on; the cursor stays.
+void ClearToLineEnd(Screen& screen, uint8_t attribute);
+// False, and nothing moves, unless 1..80 and 1..25.
+bool MoveCursor(Screen& screen, uint8_t column, uint8_t row);
+
+// Another program drew on the terminal: its text shows again until a cell is written.
+void ForgetWritten(Screen& screen);
+
+// The cursor and every cell as they must be, whatever the memory held: a
+// screen another program could change is made sound before it is used.
+void MakeSound(Screen& screen);
 
 }  // namespace screen

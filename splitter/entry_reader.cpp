@@ -1,7 +1,7 @@
 // The linked-scripts reader as a state machine fed one byte at a time.
 #include "splitter/entry_reader.h"
 
-#include "platform/dos_names.h"
+#include "devices/dos_names.h"
 
 namespace splitter {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "text/bounded_string.h"
-#include "platform/text_file.h"
+#include "devices/text_file.h"
 
 namespace textconv {
 

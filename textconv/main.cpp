@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "text/bounded_string.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/dos_names.h"
-#include "platform/process.h"
-#include "platform/text_file.h"
+#include "process/command_line.h"
+#include "process/console.h"
+#include "devices/dos_names.h"
+#include "process/lifecycle.h"
+#include "devices/text_file.h"
 #include "textconv/conversion.h"
 
 namespace {

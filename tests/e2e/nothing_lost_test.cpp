@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_state.h"
+#include "process/chain.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -29,20 +29,7 @@ class SharedScreen {
     void* memory = mmap(nullptr, sizeof(console::SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (memory == MAP_FAILED) return;
     state_ = static_cast<console::SharedState*>(memory);
-    std::memset(state_, 0, sizeof *state_);
-    state_->magic = console::kStateMagic;
-    state_->layout_size = sizeof(console::SharedState);
-    state_->creator_pid = static_cast<int32_t>(getpid());
-    for (int row = 0; row < console::kRows; ++row) {
-      for (int column = 0; column < console::kColumns; ++column) {
-        state_->cells[row][column] = console::Cell{' ', 0x07};
-        state_->pristine[row][column] = 1;
-        state_->shadow[row][column] = console::kUnknownShadow;
-      }
-    }
-    state_->cursor_column = 1;
-    state_->cursor_row = 1;
-    state_->terminal_sgr = console::kUnknownSgr;
+    console::InitialiseState(*state_);
   }
   ~SharedScreen() {
     if (state_ != nullptr) munmap(state_, sizeof(console::SharedState));
@@ -54,7 +41,7 @@ class SharedScreen {
   std::string Row(int row) const {
     std::string text;
     for (int column = 0; column < console::kColumns; ++column) {
-      text += static_cast<char>(state_->cells[row - 1][column].character);
+      text += static_cast<char>(state_->screen.cells[row - 1][column].character);
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;

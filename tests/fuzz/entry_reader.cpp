@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_names.h"
+#include "devices/dos_names.h"
 #include "splitter/entry_reader.h"
 
 namespace {

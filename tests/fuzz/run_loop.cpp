@@ -16,10 +16,10 @@
 
 #include "interpreter/script.h"
 #include "interpreter/variables.h"
-#include "platform/console.h"
-#include "platform/console_state.h"
-#include "platform/fuzzing.h"
-#include "platform/process.h"
+#include "process/console.h"
+#include "process/chain.h"
+#include "os/fuzzing.h"
+#include "process/lifecycle.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (script.size() > interpreter::kScriptCapacity) script = script.substr(0, interpreter::kScriptCapacity);
 
   Check(fchdir(g_sandbox_fd) == 0);
-  fuzzing::ResetPlatform();
+  process::Reset();
   console::InitialiseDetached();
   KeysOnStandardInput(keys);
   for (interpreter::Variable& variable : interpreter::VariableTable) variable.Clear();
@@ -106,10 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(interpreter::ScriptPosition == interpreter::ScriptLength + 1);
     process::Exit(0);
   }
-  const console::SharedState& state = console::State();
-  Check(state.cursor_column >= 1 && state.cursor_column <= console::kColumns);
-  Check(state.cursor_row >= 1 && state.cursor_row <= console::kRows);
-  fuzzing::ResetPlatform();
+  const screen::Screen& screen = console::State().screen;
+  Check(screen.cursor_column >= 1 && screen.cursor_column <= console::kColumns);
+  Check(screen.cursor_row >= 1 && screen.cursor_row <= console::kRows);
+  process::Reset();
   EmptySandbox();
   Check(fchdir(g_home_fd) == 0);
   return 0;

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "interpreter/text_helpers.h"
-#include "platform/console.h"
-#include "platform/console_state.h"
+#include "process/console.h"
+#include "process/chain.h"
 
 namespace {
 
 std::string RowText(int row) {
   std::string text;
   for (int column = 0; column < console::kColumns; ++column) {
-    text += static_cast<char>(console::State().cells[row - 1][column].character);
+    text += static_cast<char>(console::State().screen.cells[row - 1][column].character);
   }
   return text;
 }

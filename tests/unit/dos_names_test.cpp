@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/dos_names.h"
+#include "devices/dos_names.h"
 #include "tests/support/program_run.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "devices/text_file.h"
 #include "textconv/conversion.h"
 #include "tests/support/program_run.h"
 

@@ -1,0 +1,163 @@
+// Name resolution: separators, letter case, device names.
+#include "devices/dos_names.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "text/bounded_string.h"
+
+namespace dos_names {
+namespace {
+
+uint8_t Folded(uint8_t byte) { return UpperCaseLetter(byte); }
+
+Device DeviceOf(std::string_view last_component) {
+  size_t dot = last_component.find('.');
+  std::string_view base = last_component.substr(0, dot);
+  if (SameIgnoringCase(base, "CON")) return Device::kConsole;
+  if (SameIgnoringCase(base, "NUL")) return Device::kNull;
+  if (SameIgnoringCase(base, "PRN") || SameIgnoringCase(base, "LPT1")) return Device::kPrinter;
+  return Device::kNone;
+}
+
+struct LinuxDirent64 {
+  ino64_t d_ino;
+  off64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
+
+// Finds the entry of `directory` equal to `component` ignoring case; of several,
+// the smallest by bytes, so that the choice never depends on directory order.
+bool FindIgnoringCase(const char* directory, std::string_view component, char* found) {
+  int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool any = false;
+  alignas(8) char buffer[4096];
+  while (true) {
+    long count = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (count <= 0) break;
+    for (long offset = 0; offset < count;) {
+      auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + offset);
+      offset += entry->d_reclen;
+      std::string_view name(entry->d_name);
+      if (!SameIgnoringCase(name, component)) continue;
+      if (!any || std::memcmp(entry->d_name, found, component.size()) < 0) {
+        std::memcpy(found, entry->d_name, component.size());
+        any = true;
+      }
+    }
+  }
+  close(fd);
+  return any;
+}
+
+bool Exists(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0;
+}
+
+}  // namespace
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Folded(ByteAt(a, i)) != Folded(ByteAt(b, i))) return false;
+  }
+  return true;
+}
+
+Device DeviceNamed(std::string_view name) {
+  size_t nul = name.find('\0');
+  if (nul != std::string_view::npos) name = name.substr(0, nul);
+  size_t last_separator = name.find_last_of("\\/");
+  return DeviceOf(last_separator == std::string_view::npos ? name : name.substr(last_separator + 1));
+}
+
+ResolvedName Resolve(std::string_view name) {
+  ResolvedName result{};
+  size_t nul = name.find('\0');
+  if (nul != std::string_view::npos) name = name.substr(0, nul);
+  if (name.size() >= sizeof result.path) name = name.substr(0, sizeof result.path - 1);
+  if (name.empty()) {
+    result.standard_stream = true;
+    return result;
+  }
+  char written[sizeof result.path];
+  for (size_t i = 0; i < name.size(); ++i) written[i] = name[i] == '\\' ? '/' : name[i];
+  written[name.size()] = '\0';
+  size_t length = name.size();
+
+  result.device = DeviceNamed(name);
+  if (result.device != Device::kNone) return result;
+
+  std::memcpy(result.path, written, length + 1);
+  struct stat info;
+  if (stat(written, &info) == 0 || errno != ENOENT) return result;
+
+  // Component by component: each one as written when it exists, else its
+  // match in another letter case, else the rest stays as written.
+  size_t out = 0;
+  size_t i = 0;
+  if (written[0] == '/') {
+    result.path[out++] = '/';
+    i = 1;
+  }
+  while (i < length) {
+    size_t end = i;
+    while (end < length && written[end] != '/') ++end;
+    std::string_view component(written + i, end - i);
+    if (!component.empty()) {
+      std::memcpy(result.path + out, component.data(), component.size());
+      result.path[out + component.size()] = '\0';
+      if (component != "." && component != ".." && !Exists(result.path)) {
+        if (errno != ENOENT) {
+          std::memcpy(result.path + out, written + i, length - i);
+          result.path[out + length - i] = '\0';
+          return result;
+        }
+        char directory[sizeof result.path];
+        if (out == 0) {
+          std::memcpy(directory, ".", 2);
+        } else if (out == 1) {
+          std::memcpy(directory, "/", 2);
+        } else {
+          std::memcpy(directory, result.path, out - 1);  // without its closing "/"
+          directory[out - 1] = '\0';
+        }
+        char found[sizeof result.path];
+        if (!FindIgnoringCase(directory, component, found)) {
+          std::memcpy(result.path + out, written + i, length - i);
+          result.path[out + length - i] = '\0';
+          return result;
+        }
+        std::memcpy(result.path + out, found, component.size());
+      }
+      out += component.size();
+      if (end < length) result.path[out++] = '/';
+    }
+    i = end + 1;
+  }
+  result.path[out] = '\0';
+  return result;
+}
+
+bool NameSameFile(std::string_view a, std::string_view b) {
+  ResolvedName first = Resolve(a);
+  ResolvedName second = Resolve(b);
+  if (first.standard_stream || second.standard_stream) return false;
+  if (first.device != Device::kNone || second.device != Device::kNone) return false;
+  struct stat first_info;
+  struct stat second_info;
+  if (stat(first.path, &first_info) != 0 || stat(second.path, &second_info) != 0) return false;
+  return first_info.st_dev == second_info.st_dev && first_info.st_ino == second_info.st_ino;
+}
+
+}  // namespace dos_names

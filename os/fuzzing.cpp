@@ -1,0 +1,66 @@
+// The operating-system calls of the fuzz targets.
+#include "os/fuzzing.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "os/os.h"
+
+namespace fuzzing {
+namespace {
+
+ExitHandler g_exit_handler = nullptr;
+int g_sandbox = -1;
+// Waits end at once and move this clock on by what they would have waited.
+int64_t g_clock_ms = 0;
+
+}  // namespace
+
+void SetExitHandler(ExitHandler handler) { g_exit_handler = handler; }
+void SetSandbox(int directory_fd) { g_sandbox = directory_fd; }
+
+}  // namespace fuzzing
+
+namespace os {
+
+int64_t NowMs() { return fuzzing::g_clock_ms; }
+
+int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t*) {
+  int ready = poll(fds, count, 0);
+  if (ready == 0 && timeout_ms > 0) fuzzing::g_clock_ms += timeout_ms;
+  return ready;
+}
+
+int OpenFile(const char* path, int flags, mode_t mode) {
+  // Beneath the sandbox only: no absolute name, no "..", no link leads out.
+  struct open_how how;
+  std::memset(&how, 0, sizeof how);
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC | O_NONBLOCK);
+  how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  int fd = static_cast<int>(syscall(SYS_openat2, fuzzing::g_sandbox, path, &how, sizeof how));
+  if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != EISDIR) errno = EACCES;
+  return fd;
+}
+
+int Spawn(pid_t*, const char*, const posix_spawnattr_t*, char* const[], char* const[], bool) { return ENOENT; }
+
+pid_t Fork() {
+  errno = EAGAIN;
+  return -1;
+}
+
+void Exit(int code) {
+  if (fuzzing::g_exit_handler != nullptr) fuzzing::g_exit_handler(code);
+  _exit(code);
+}
+
+// The fuzzer's own Ctrl-C handling stays.
+void IgnoreInterrupts() {}
+
+}  // namespace os

@@ -1,0 +1,40 @@
+// The operating-system calls whose effect a fuzzing run must not have: the
+// clock and every wait, opening the product's files, starting processes and
+// ending this one. One interface, two implementations chosen when linking:
+// posix.cpp for the programs, fuzzing.cpp for the fuzz targets.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <cstdint>
+
+namespace os {
+
+// Milliseconds of a monotonic clock.
+int64_t NowMs();
+
+// ppoll: waits until one of `fds` is ready, `timeout_ms` passed (-1: no
+// limit) or a signal not blocked by `mask` (null: the current mask) came.
+int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t* mask);
+
+// Opens a file the product reads or writes for the user (scripts, texts,
+// output files); close-on-exec. -1 with errno set on failure.
+int OpenFile(const char* path, int flags, mode_t mode = 0666);
+
+// posix_spawn, or posix_spawnp when `search_path`; returns 0 or an errno value.
+int Spawn(pid_t* child, const char* path, const posix_spawnattr_t* attributes, char* const argv[],
+          char* const environment[], bool search_path = false);
+
+// fork, for a helper process of this program; -1 when none may be made.
+pid_t Fork();
+
+// Ends the program with `code`; nothing after it runs.
+[[noreturn]] void Exit(int code);
+
+// On the way out a Ctrl-C must not cut the last steps short.
+void IgnoreInterrupts();
+
+}  // namespace os

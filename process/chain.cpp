@@ -1,0 +1,170 @@
+// Creating, sharing and dumping the chain's state.
+#include "process/chain.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "screen/screen_dump.h"
+#include "terminal/display.h"
+#include "text/bounded_string.h"
+
+extern char** environ;
+
+namespace console {
+namespace {
+
+constexpr char kDescriptorSetting[] = "VELTRAX_CONSOLE_FD=";
+constexpr size_t kEnvironmentCapacity = 4096;  // settings handed to started programs, ours included
+
+// The state of a program that has started no other yet, or that cannot have
+// shared memory: creating the shared copy waits for the first program started,
+// so a script that starts none never pays for it.
+SharedState g_private_state;
+SharedState* g_state = &g_private_state;
+bool g_owner = true;
+bool g_share_tried = false;
+const char* g_dump_path = nullptr;
+
+// The environment of started programs: the inherited settings and ours, built
+// without the heap (setenv allocates).
+char* g_environment[kEnvironmentCapacity];
+char g_descriptor_setting[sizeof kDescriptorSetting + 16];
+
+bool IsDescriptorSetting(const char* setting) {
+  return std::strncmp(setting, kDescriptorSetting, sizeof kDescriptorSetting - 1) == 0;
+}
+
+// Makes `setting` (or none) the only VELTRAX_CONSOLE_FD of the environment.
+void PublishDescriptor(char* setting) {
+  size_t count = 0;
+  for (char** entry = environ; *entry != nullptr; ++entry) ++count;
+  if (count + 2 > kEnvironmentCapacity) {
+    // An environment this large goes the ordinary way, heap and all.
+    unsetenv("VELTRAX_CONSOLE_FD");
+    if (setting != nullptr) setenv("VELTRAX_CONSOLE_FD", setting + sizeof kDescriptorSetting - 1, 1);
+    return;
+  }
+  size_t kept = 0;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!IsDescriptorSetting(*entry)) g_environment[kept++] = *entry;
+  }
+  if (setting != nullptr) g_environment[kept++] = setting;
+  g_environment[kept] = nullptr;
+  environ = g_environment;
+}
+
+SharedState* MapDescriptor(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size != static_cast<off_t>(sizeof(SharedState))) {
+    return nullptr;
+  }
+  void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  auto* state = static_cast<SharedState*>(memory);
+  if (state->magic != kStateMagic || state->layout_size != sizeof(SharedState)) {
+    munmap(memory, sizeof(SharedState));
+    return nullptr;
+  }
+  return state;
+}
+
+int ParseDescriptor(const char* text) {
+  if (text == nullptr || *text == '\0') return -1;
+  long value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    value = value * 10 + (*p - '0');
+    if (value > 1000000) return -1;
+  }
+  return static_cast<int>(value);
+}
+
+// Every screen change through the display follows the state where it lives.
+void Use(SharedState* state) {
+  g_state = state;
+  display::Attach(&state->screen, &state->shadow);
+}
+
+}  // namespace
+
+void InitialiseState(SharedState& state) {
+  std::memset(&state, 0, sizeof state);
+  state.magic = kStateMagic;
+  state.layout_size = sizeof(SharedState);
+  screen::Initialise(state.screen);
+  terminal::InitialiseShadow(state.shadow);
+  state.chain.creator_pid = static_cast<int32_t>(getpid());
+}
+
+SharedState& State() { return *g_state; }
+
+bool OwnsState() { return g_owner; }
+
+bool AttachOrCreateState() {
+  g_dump_path = getenv("VELTRAX_SCREEN_DUMP");
+  int inherited = ParseDescriptor(getenv("VELTRAX_CONSOLE_FD"));
+  if (inherited >= 0) {
+    if (SharedState* state = MapDescriptor(inherited)) {
+      Use(state);
+      g_owner = false;
+      return false;
+    }
+  }
+  g_owner = true;
+  g_share_tried = false;
+  InitialiseState(g_private_state);
+  Use(&g_private_state);
+  return true;
+}
+
+void ShareState() {
+  if (!g_owner || g_share_tried) return;
+  g_share_tried = true;
+  // Kept open across exec on purpose: started programs map the same screen.
+  int fd = memfd_create("veltrax-console", 0);
+  if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0) {
+    void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory != MAP_FAILED) {
+      std::memcpy(memory, &g_private_state, sizeof(SharedState));
+      Use(static_cast<SharedState*>(memory));
+      std::memcpy(g_descriptor_setting, kDescriptorSetting, sizeof kDescriptorSetting - 1);
+      size_t length = sizeof kDescriptorSetting - 1;
+      g_descriptor_setting[length + FormatDecimal(fd, g_descriptor_setting + length)] = '\0';
+      PublishDescriptor(g_descriptor_setting);
+      return;
+    }
+  }
+  if (fd >= 0) close(fd);
+  // A stale setting must not lead a started program to another screen.
+  PublishDescriptor(nullptr);
+}
+
+void CreateDetachedState() {
+  g_owner = false;
+  g_share_tried = true;
+  InitialiseState(g_private_state);
+  Use(&g_private_state);
+}
+
+void WriteScreenDump() {
+  if (!g_owner || g_dump_path == nullptr || *g_dump_path == '\0') return;
+  static char buffer[screen::kDumpSize];
+  int length = screen::FormatScreenDump(g_state->screen, buffer);
+  int fd = open(g_dump_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  int written = 0;
+  while (written < length) {
+    ssize_t count = write(fd, buffer + written, static_cast<size_t>(length - written));
+    if (count <= 0) break;
+    written += static_cast<int>(count);
+  }
+  close(fd);
+}
+
+}  // namespace console

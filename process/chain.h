@@ -1,0 +1,66 @@
+// The state every program of a chain shares: the screen, what the terminal
+// shows, and the chain's own facts, each part with one writer (the console,
+// the renderer, the chain's own steps).
+#pragma once
+
+#include <cstdint>
+
+#include "screen/screen.h"
+#include "terminal/render.h"
+#include "terminal/tty.h"
+
+namespace console {
+
+using screen::Cell;
+using screen::kColumns;
+using screen::kRows;
+
+// What only the chain's steps write: the hand-over from level to level, the
+// terminal's mode and the line reads' state.
+struct ChainState {
+  int32_t creator_pid;           // the program that writes the screen dump
+  int32_t handover_parent;       // an interpreter starting the next level with raw input kept, or 0
+  terminal::ChainMode mode;      // the mode the chain found the terminal in
+  uint8_t line_skip_armed;       // the last line read ended with CR: a LF right after it is skipped
+  uint8_t sound_capture_started; // VELTRAX_SOUND_FILE was emptied by this chain: later tones append
+};
+
+// Lives in shared memory: written by whichever program of the chain is active.
+struct SharedState {
+  uint32_t magic;
+  uint32_t layout_size;
+  screen::Screen screen;
+  terminal::Shadow shadow;
+  ChainState chain;
+};
+
+inline constexpr uint32_t kStateMagic = 0x56785843u;  // "CXxV"
+
+// A fresh state: a blank screen nothing has written, a terminal not known,
+// this process as the chain's first.
+void InitialiseState(SharedState& state);
+
+// The state of this process: mapped from the caller's descriptor or created anew.
+SharedState& State();
+
+// Maps the state named by VELTRAX_CONSOLE_FD, or creates one of this process
+// (blank screen in attribute 7, cursor at 1,1). Returns true when this process
+// created the state.
+bool AttachOrCreateState();
+
+// Before a program is started: moves a state this process created into shared
+// memory and names it in VELTRAX_CONSOLE_FD of the environment, once. Without
+// shared memory the state stays private and the setting is removed.
+void ShareState();
+
+// A fresh state of this process's own, shared with no one and never dumped.
+void CreateDetachedState();
+
+// True when this process created the state and so owns the screen dump.
+bool OwnsState();
+
+// Writes the screen to the file named by VELTRAX_SCREEN_DUMP, when this process
+// owns the state and the setting is present. Async-signal-safe.
+void WriteScreenDump();
+
+}  // namespace console

@@ -1,0 +1,84 @@
+// Command-line words and the local date and time.
+#include "process/command_line.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr int kMaxWords = 64;
+
+struct Word {
+  const char* text;
+  uint32_t length;
+};
+
+Word g_words[kMaxWords];
+int g_stored = 0;
+int g_count = 0;
+
+struct tm LocalNow() {
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  return local;
+}
+
+}  // namespace
+
+void PrepareClock() { tzset(); }
+
+void SetCommandLine(int argc, char** argv) {
+  g_stored = 0;
+  g_count = 0;
+  for (int i = 1; i < argc; ++i) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(argv[i]);
+    while (*p != '\0') {
+      while (*p != '\0' && *p <= 32) ++p;
+      if (*p == '\0') break;
+      const unsigned char* start = p;
+      while (*p > 32) ++p;
+      if (g_stored < kMaxWords) {
+        g_words[g_stored++] = Word{reinterpret_cast<const char*>(start), static_cast<uint32_t>(p - start)};
+      }
+      ++g_count;
+    }
+  }
+}
+
+bool AnswerInformationOption(int argc, char** argv, const char* version, const char* help) {
+  if (argc != 2) return false;
+  const char* text = nullptr;
+  if (std::strcmp(argv[1], "--version") == 0) text = version;
+  if (std::strcmp(argv[1], "--help") == 0) text = help;
+  if (text == nullptr) return false;
+  for (size_t length = std::strlen(text); length > 0;) {
+    ssize_t count = write(STDOUT_FILENO, text, length);
+    if (count <= 0) break;
+    text += count;
+    length -= static_cast<size_t>(count);
+  }
+  return true;
+}
+
+int ArgumentCount() { return g_count; }
+
+BoundedString<255> Argument(int index) {
+  if (index < 1 || index > g_stored) return {};
+  return BoundedString<255>(std::string_view(g_words[index - 1].text, g_words[index - 1].length));
+}
+
+Date GetCurrentDate() {
+  struct tm local = LocalNow();
+  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+Time GetCurrentTime() {
+  struct tm local = LocalNow();
+  return Time{local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+}  // namespace platform

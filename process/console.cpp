@@ -1,0 +1,222 @@
+// The console operations: the shared screen written in this program's
+// TextAttribute, keys, lines, pauses and tones.
+#include "process/console.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "devices/speaker.h"
+#include "devices/text_file.h"
+#include "os/os.h"
+#include "process/chain.h"
+#include "screen/colours.h"
+#include "process/lifecycle.h"
+#include "process/runtime_error.h"
+#include "terminal/display.h"
+#include "terminal/keyboard.h"
+#include "terminal/tty.h"
+#include "terminal/wait.h"
+
+namespace console {
+namespace {
+
+uint8_t g_attribute = screen::kDefaultAttribute;
+int g_pending_scan_code = -1;  // second code of a key without a character
+
+screen::Screen& Screen() { return State().screen; }
+
+void CheckBreak() {
+  if (terminal::g_break_requested && !process::Exiting()) CtrlBreak();
+}
+
+void RenderOrFail(bool rendered) {
+  if (!rendered && !process::Exiting()) {
+    platform::RuntimeErrorExit(platform::kDeviceWriteFault, platform::IoSite::kConsoleWrite, errno);
+  }
+}
+
+keys::Key NextKey() {
+  RenderOrFail(display::Render());
+  keys::Key key;
+  if (!keyboard::NextKey(&key)) {
+    platform::RuntimeErrorExit(platform::kDeviceReadFault, platform::IoSite::kConsoleRead);
+  }
+  if (key.kind == keys::Key::kBreak) CtrlBreak();
+  return key;
+}
+
+void WriteConsoleText(std::string_view text) { WriteText(text); }
+
+// The file layer reaches the console, and ends the program, through these.
+void OfferServicesToFiles() {
+  platform::SetFileServices(platform::FileServices{
+      ReadInputLine, WriteConsoleText, platform::RuntimeErrorExit, process::FileOpened, process::FileClosed});
+}
+
+}  // namespace
+
+void Initialise() {
+  bool created = AttachOrCreateState();
+  process::Setup();
+  OfferServicesToFiles();
+  SharedState& state = State();
+  bool handed_over = !created && state.chain.handover_parent != 0 && state.chain.handover_parent == getppid();
+  terminal::Setup(&state.chain.mode, handed_over);
+  display::Setup();
+  speaker::Setup(&state.chain.sound_capture_started);
+  if (created) {
+    int column = 0;
+    int row = 0;
+    if (terminal::QueryCursor(&column, &row, &keyboard::Decoder())) {
+      display::SetTerminalCursor(column, row);
+      state.screen.cursor_column = static_cast<uint8_t>(column < kColumns ? column : kColumns);
+      state.screen.cursor_row = static_cast<uint8_t>(row < kRows ? row : kRows);
+    }
+  }
+  g_attribute = state.screen.cells[state.screen.cursor_row - 1][state.screen.cursor_column - 1].attribute &
+                static_cast<uint8_t>(~screen::kBlinkBit);
+}
+
+void InitialiseDetached() {
+  CreateDetachedState();
+  OfferServicesToFiles();
+  g_attribute = screen::kDefaultAttribute;
+  g_pending_scan_code = -1;
+}
+
+void WriteText(std::string_view text) {
+  CheckBreak();
+  screen::Write(Screen(), g_attribute, text);
+  RenderOrFail(display::RenderIfDue());
+}
+
+void WriteText(uint8_t byte) {
+  CheckBreak();
+  screen::Write(Screen(), g_attribute, byte);
+  RenderOrFail(display::RenderIfDue());
+}
+
+void WriteNumber(int32_t value) {
+  char digits[16];
+  size_t length = FormatDecimal(value, digits);
+  WriteText(std::string_view(digits, length));
+}
+
+void WriteNewLine() { WriteText("\r\n"); }
+
+void ClearScreen() {
+  CheckBreak();
+  screen::Clear(Screen(), g_attribute);
+  RenderOrFail(display::RenderIfDue());
+}
+
+void ClearToLineEnd() {
+  CheckBreak();
+  screen::ClearToLineEnd(Screen(), g_attribute);
+}
+
+void MoveCursor(uint8_t column, uint8_t row) {
+  CheckBreak();
+  screen::MoveCursor(Screen(), column, row);
+}
+
+void SetForeground(uint8_t colour) {
+  uint8_t foreground = colour > 15 ? static_cast<uint8_t>((colour & 15) | screen::kBlinkBit) : colour;
+  g_attribute = static_cast<uint8_t>((g_attribute & screen::kBackgroundMask) | foreground);
+}
+
+void SetBackground(uint8_t colour) {
+  g_attribute = static_cast<uint8_t>((g_attribute & (screen::kBlinkBit | screen::kForegroundMask)) | ((colour & 7) << 4));
+}
+
+uint8_t TextAttribute() { return g_attribute; }
+uint8_t CursorColumn() { return Screen().cursor_column; }
+uint8_t CursorRow() { return Screen().cursor_row; }
+
+// Between StartTone and StopTone the pause is the tone's length: it goes to the
+// capture file, and a Ctrl-C cuts the capture where the tone stopped.
+void PauseMs(uint16_t milliseconds) {
+  CheckBreak();
+  int64_t started_ms = os::NowMs();
+  RenderOrFail(display::Render());
+  bool sounding = speaker::Active();
+  if (sounding) speaker::Capture(milliseconds);
+  if (milliseconds == 0) return;
+  if (terminal::Wait(-1, started_ms + milliseconds) == terminal::WaitEnd::kBreak) {
+    if (sounding) speaker::CutCapture(os::NowMs() - started_ms);
+    CtrlBreak();
+  }
+  RenderOrFail(display::Working());
+}
+
+void StartTone(uint16_t frequency) { speaker::StartTone(frequency); }
+void StopTone() { speaker::StopTone(); }
+
+uint8_t ReadKeyNoEcho() {
+  CheckBreak();
+  if (g_pending_scan_code >= 0) {
+    uint8_t scan_code = static_cast<uint8_t>(g_pending_scan_code);
+    g_pending_scan_code = -1;
+    return scan_code;
+  }
+  keys::Key key = NextKey();
+  State().chain.line_skip_armed = 0;
+  if (key.kind == keys::Key::kExtended) {
+    g_pending_scan_code = key.code;
+    return 0;
+  }
+  return key.code;
+}
+
+size_t ReadInputLine(char* out, size_t capacity) {
+  CheckBreak();
+  char typed[kInputLineLimit];
+  size_t count = 0;
+  ChainState& chain = State().chain;
+  while (true) {
+    keys::Key key = NextKey();
+    if (key.kind != keys::Key::kCharacter) continue;  // keys without a character do nothing here
+    uint8_t byte = key.code;
+    if (byte == 10 && chain.line_skip_armed) {
+      chain.line_skip_armed = 0;  // the LF of a CR LF pair
+      continue;
+    }
+    chain.line_skip_armed = 0;
+    if (byte == 13) {
+      chain.line_skip_armed = 1;
+      break;
+    }
+    if (byte == 10) break;
+    if (byte == 8) {
+      if (count > 0) {
+        --count;
+        WriteText("\b \b");
+      }
+      continue;
+    }
+    if (count < kInputLineLimit) {
+      typed[count++] = static_cast<char>(byte);
+      WriteText(byte);
+    }
+  }
+  WriteNewLine();
+  size_t kept = count < capacity ? count : capacity;
+  std::memcpy(out, typed, kept);
+  return kept;
+}
+
+void Render() { RenderOrFail(display::Render()); }
+
+void CtrlBreak() {
+  process::BeginExit();
+  terminal::g_break_requested = 0;
+  g_pending_scan_code = -1;
+  keyboard::Discard();
+  WriteText("^C");
+  WriteNewLine();
+  process::Exit(255);
+}
+
+}  // namespace console

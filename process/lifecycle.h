@@ -1,0 +1,42 @@
+// The ways out of a program: every one leaves the terminal sane.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+
+namespace platform {
+class TextFileHandle;
+}
+
+namespace process {
+
+// Installs the handlers that restore the terminal when a signal ends the
+// program. Called before the terminal's mode is first changed.
+void Setup();
+
+// From here on the program is on its way out: console failures are not reported again.
+void BeginExit();
+bool Exiting();
+
+// Flushes open files, ends the print job, silences the speaker, leaves the
+// terminal as a shell expects it, writes the screen dump and ends the program.
+[[noreturn]] void Exit(int code);
+
+// The program this one waits for: a signal that ends this one ends it first,
+// so that no level of a chain is left behind on the terminal.
+void ChildStarted(pid_t child);
+void ChildEnded();
+// The signals that end a program through the handlers; blocked while a child
+// starts, so that none comes between its start and ChildStarted.
+void FatalSignals(sigset_t* set);
+
+// The open files, flushed on every way out.
+void FileOpened(platform::TextFileHandle* handle);
+void FileClosed(platform::TextFileHandle* handle);
+
+// Back to a program that has just started: not exiting, no file open, no Ctrl-C,
+// no key waiting, the printer not reached (for a process that runs the
+// interpreter more than once).
+void Reset();
+
+}  // namespace process

@@ -1,0 +1,129 @@
+// posix_spawn without a shell; the terminal is handed over and taken back.
+#include "process/programs.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "devices/dos_names.h"
+#include "devices/speaker.h"
+#include "os/os.h"
+#include "process/chain.h"
+#include "process/console.h"
+#include "process/lifecycle.h"
+#include "terminal/display.h"
+#include "terminal/keyboard.h"
+#include "terminal/tty.h"
+#include "text/bounded_string.h"
+#include "text/words.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr size_t kPathLimit = 79;
+constexpr size_t kTailLimit = 126;
+constexpr int kMaxWords = kTailLimit / 2 + 2;
+
+void Spawn(const char* executable, const char* argument_zero, std::string_view tail,
+           ProgramKind kind) {
+  char storage[kTailLimit * 2 + 2];
+  char* argv[kMaxWords + 2];
+  argv[0] = const_cast<char*>(argument_zero);
+  int count = SplitWords(tail.substr(0, kTailLimit), storage, argv + 1, kMaxWords);
+  argv[count + 1] = nullptr;
+
+  console::ShareState();
+  console::Render();
+  // Another level of the chain takes raw input over as it is: in cooked mode,
+  // keys typed meanwhile would be echoed by the terminal itself.
+  bool keep_raw = kind == ProgramKind::kInterpreter && terminal::InRawMode();
+  if (!keep_raw) terminal::RestoreMode();
+  console::State().chain.handover_parent = keep_raw ? static_cast<int32_t>(getpid()) : 0;
+  speaker::ReleaseDevice();
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) {
+    sigaddset(&defaults, signal_number);
+  }
+  sigset_t no_mask;
+  sigemptyset(&no_mask);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &no_mask);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  terminal::IgnoreBreak(true);
+  pid_t child = 0;
+  sigset_t fatal;
+  sigset_t previous;
+  process::FatalSignals(&fatal);
+  sigprocmask(SIG_BLOCK, &fatal, &previous);
+  int started = os::Spawn(&child, executable, &attributes, argv, environ);
+  if (started == 0) process::ChildStarted(child);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  posix_spawnattr_destroy(&attributes);
+  int status = 0;
+  if (started == 0) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    process::ChildEnded();
+  }
+  console::State().chain.handover_parent = 0;
+  terminal::IgnoreBreak(false);
+  terminal::EnterRawMode();
+
+  if (started == 0 && kind == ProgramKind::kInterpreter && WIFSIGNALED(status)) {
+    // Killed in the middle of a frame, perhaps: nothing the terminal shows is sure.
+    display::RequestRepaint();
+  }
+
+  if (started == 0 && kind == ProgramKind::kForeign && terminal::OutputIsTerminal()) {
+    // The program's text stays on the terminal until the script writes there.
+    screen::ForgetWritten(console::State().screen);
+    display::ForgetTerminal();
+    int column = 0;
+    int row = 0;
+    if (terminal::QueryCursor(&column, &row, &keyboard::Decoder()) && column <= console::kColumns &&
+        row <= console::kRows) {
+      console::MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+      display::SetTerminalCursor(column, row);
+    }
+  }
+}
+
+}  // namespace
+
+void RunProgram(std::string_view path, std::string_view tail, ProgramKind kind) {
+  BoundedString<kPathLimit> written(path.substr(0, kPathLimit));
+  dos_names::ResolvedName resolved = dos_names::Resolve(written.View());
+  if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return;
+  char argument_zero[kPathLimit + 1];
+  std::memcpy(argument_zero, written.Data(), written.Size());
+  argument_zero[written.Size()] = '\0';
+  Spawn(resolved.path, argument_zero, tail, kind);
+}
+
+void RunShell() {
+  const char* shell = getenv("SHELL");
+  if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
+  Spawn(shell, shell, "", ProgramKind::kForeign);
+}
+
+void RunInterpreter(std::string_view launcher_name, std::string_view tail) {
+  char argument_zero[kPathLimit + 1];
+  size_t length = launcher_name.size() < kPathLimit ? launcher_name.size() : kPathLimit;
+  std::memcpy(argument_zero, launcher_name.data(), length);
+  argument_zero[length] = '\0';
+  Spawn("/proc/self/exe", argument_zero, tail, ProgramKind::kInterpreter);
+}
+
+}  // namespace platform

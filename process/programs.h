@@ -1,0 +1,28 @@
+// Starting other programs and waiting for them, over the shared console.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+enum class ProgramKind {
+  kInterpreter,  // this program again: it draws through the shared screen
+  kForeign,      // anything else: it may draw on the terminal itself
+};
+
+// Runs the file `path` (a DOS name; cut to 79 characters, no search, no default
+// extension) with the command `tail` (cut to 126 characters, split into words
+// at bytes of 32 or less) and waits for it. A program that cannot be started
+// is passed over silently.
+void RunProgram(std::string_view path, std::string_view tail,
+                ProgramKind kind = ProgramKind::kForeign);
+
+// Runs this interpreter's own executable, whatever name the launcher writes.
+void RunInterpreter(std::string_view launcher_name, std::string_view tail);
+
+// Runs the user's command shell ($SHELL, else /bin/sh), interactive and
+// without arguments, and waits for it.
+void RunShell();
+
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// Keys from standard input, one byte at a time so that nothing is read ahead.
+#pragma once
+
+#include "text/key_decoder.h"
+
+namespace keyboard {
+
+// Waits for the next key. A Ctrl-C, typed or piped, is a key of kind kBreak.
+// False when the input has ended or cannot be read.
+bool NextKey(keys::Key* key);
+
+// Drops the keys typed but not yet taken.
+void Discard();
+
+// The decoder, for bytes that reach the program outside a key read.
+keys::KeyDecoder& Decoder();
+
+// Back to the start: no key waiting, the input not ended (for a process that
+// runs the interpreter more than once).
+void Reset();
+
+}  // namespace keyboard

@@ -1,0 +1,244 @@
+// Difference rendering of a screen against a shadow, with ECMA-48 / xterm sequences.
+#include "terminal/render.h"
+
+#include <cstring>
+
+#include "screen/colours.h"
+#include "text/bounded_string.h"
+#include "text/glyphs.h"
+
+namespace terminal {
+namespace {
+
+using screen::kColumns;
+using screen::kRows;
+
+constexpr int kEraseRunMinimum = 8;  // shorter blank runs are cheaper as blanks
+constexpr uint32_t kMaxBellsAFrame = 3;
+
+bool IsBlank(uint8_t character) { return character == 0 || character == ' '; }
+
+// What a cell looks like: a blank shows only its background.
+uint32_t VisualKey(screen::Cell cell) {
+  if (IsBlank(cell.character)) return 0x20u | (static_cast<uint32_t>(cell.attribute & 0x70) << 8);
+  return cell.character | (static_cast<uint32_t>(cell.attribute) << 8);
+}
+
+struct Frame {
+  const screen::Screen& screen;
+  Shadow& shadow;
+  TerminalSize size;
+  const RenderOptions& options;
+  FrameSink& out;
+  bool draw_pristine;
+};
+
+void MoveTo(Frame& frame, int column, int row) {
+  if (frame.shadow.cursor_column == column && frame.shadow.cursor_row == row) return;
+  frame.out.Append("\x1b[");  // CUP, ECMA-48 8.3.21
+  frame.out.AppendNumber(row);
+  frame.out.Append(";");
+  frame.out.AppendNumber(column);
+  frame.out.Append("H");
+  frame.shadow.cursor_column = static_cast<int16_t>(column);
+  frame.shadow.cursor_row = static_cast<int16_t>(row);
+}
+
+void AppendColour(Frame& frame, bool foreground, uint8_t colour) {
+  if (frame.options.true_colour) {
+    const screen::Rgb& rgb = screen::kVgaPalette[colour];
+    frame.out.Append(foreground ? ";38;2;" : ";48;2;");
+    frame.out.AppendNumber(rgb.red);
+    frame.out.Append(";");
+    frame.out.AppendNumber(rgb.green);
+    frame.out.Append(";");
+    frame.out.AppendNumber(rgb.blue);
+  } else if (foreground) {
+    frame.out.Append(";");
+    frame.out.AppendNumber((colour & 8 ? 90 : 30) + screen::kAnsiOrder[colour & 7]);
+  } else {
+    frame.out.Append(";");
+    frame.out.AppendNumber(40 + screen::kAnsiOrder[colour & 7]);
+  }
+}
+
+// SGR, ECMA-48 8.3.117; blink is SGR 5. A blank needs only its background.
+void UseAttribute(Frame& frame, uint8_t attribute, bool blank) {
+  int32_t current = frame.shadow.sgr;
+  if (current == attribute) return;
+  if (blank && current >= 0 && current <= 0xFF && ((current ^ attribute) & 0x70) == 0) return;
+  frame.out.Append("\x1b[0");
+  if (attribute & screen::kBlinkBit) frame.out.Append(";5");
+  AppendColour(frame, true, attribute & 15);
+  AppendColour(frame, false, (attribute >> 4) & 7);
+  frame.out.Append("m");
+  frame.shadow.sgr = attribute;
+}
+
+void ForgetCells(Shadow& shadow) {
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) shadow.cells[row][column] = kUnknownCell;
+  }
+}
+
+// The window scrolled `count` lines since the last frame: one terminal scroll
+// inside the scroll region 1-25, not a repaint.
+void SendScrolls(Frame& frame, uint32_t count) {
+  Shadow& shadow = frame.shadow;
+  if (count >= static_cast<uint32_t>(kRows) || frame.size.rows < kRows) {
+    // Nothing of the old rows stays in place: every cell is drawn again.
+    ForgetCells(shadow);
+    frame.draw_pristine = true;
+    return;
+  }
+  if (!shadow.scroll_region_set) {
+    frame.out.Append("\x1b[1;25r");  // DECSTBM; it homes the cursor
+    shadow.scroll_region_set = 1;
+    shadow.cursor_column = 0;
+  }
+  if (shadow.sgr != kDefaultSgr) {
+    frame.out.Append("\x1b[0m");
+    shadow.sgr = kDefaultSgr;
+  }
+  MoveTo(frame, 1, kRows);
+  for (uint32_t i = 0; i < count; ++i) frame.out.Append("\n");  // LF at the bottom margin scrolls, 8.3.74
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      shadow.cells[row][column] = row + static_cast<int>(count) < kRows ? shadow.cells[row + count][column] : kUnknownCell;
+    }
+  }
+}
+
+void DrawCells(Frame& frame) {
+  const screen::Screen& screen = frame.screen;
+  Shadow& shadow = frame.shadow;
+  int rows = frame.size.rows < kRows ? frame.size.rows : kRows;
+  int columns = frame.size.columns < kColumns ? frame.size.columns : kColumns;
+  auto skipped = [&](int row, int column) { return screen.pristine[row][column] && !frame.draw_pristine; };
+  for (int row = 0; row < rows; ++row) {
+    int column = 0;
+    while (column < columns) {
+      screen::Cell cell = screen.cells[row][column];
+      uint32_t key = VisualKey(cell);
+      if (skipped(row, column) || shadow.cells[row][column] == key) {
+        ++column;
+        continue;
+      }
+      if (IsBlank(cell.character)) {
+        int run = 1;
+        while (column + run < columns && !skipped(row, column + run) &&
+               VisualKey(screen.cells[row][column + run]) == key) {
+          ++run;
+        }
+        // Erasing fills with the current background only where the terminal
+        // does back-colour erase, and tmux does not report such cells: keep
+        // erasing for black, where every terminal agrees.
+        if (run >= kEraseRunMinimum && (cell.attribute & 0x70) == 0) {
+          MoveTo(frame, column + 1, row + 1);
+          UseAttribute(frame, cell.attribute, true);
+          frame.out.Append("\x1b[");  // ECH, ECMA-48 8.3.38: erases in the current background
+          frame.out.AppendNumber(run);
+          frame.out.Append("X");
+          for (int i = 0; i < run; ++i) shadow.cells[row][column + i] = key;
+          column += run;
+          continue;
+        }
+      }
+      MoveTo(frame, column + 1, row + 1);
+      UseAttribute(frame, cell.attribute, IsBlank(cell.character));
+      const glyphs::Utf8Glyph& glyph = glyphs::Utf8(cell.character);
+      frame.out.Append(glyph.bytes, glyph.length);
+      shadow.cells[row][column] = key;
+      ++column;
+      // Past the terminal's last column the cursor waits to wrap: its place is unknown.
+      shadow.cursor_column = column + 1 > frame.size.columns ? 0 : static_cast<int16_t>(column + 1);
+    }
+  }
+}
+
+uint32_t Smaller(uint32_t a, uint32_t b) { return a < b ? a : b; }
+
+}  // namespace
+
+void FrameSink::Append(const char* text, size_t count) {
+  if (length + count > capacity) Flush();
+  if (count > capacity - length) return;
+  std::memcpy(bytes + length, text, count);
+  length += count;
+}
+
+void FrameSink::Append(const char* text) { Append(text, std::strlen(text)); }
+
+void FrameSink::AppendNumber(int value) {
+  char digits[12];
+  Append(digits, FormatDecimal(value, digits));
+}
+
+void FrameSink::Flush() {
+  if (length > 0 && flush != nullptr) flush(context, bytes, length);
+  if (flush != nullptr) length = 0;
+}
+
+void InitialiseShadow(Shadow& shadow) {
+  std::memset(&shadow, 0, sizeof shadow);
+  ForgetCells(shadow);
+  shadow.sgr = kUnknownSgr;
+}
+
+void ForgetShadow(Shadow& shadow, const screen::Screen& screen) {
+  ForgetCells(shadow);
+  shadow.scrolls_seen = screen.scrolls;
+  shadow.cursor_column = 0;
+  shadow.sgr = kUnknownSgr;
+  shadow.scroll_region_set = 0;
+}
+
+void RenderFrame(const screen::Screen& screen, Shadow& shadow, TerminalSize size, const RenderOptions& options,
+                 FrameSink& out) {
+  Frame frame{screen, shadow, size, options, out, options.draw_pristine};
+  if (shadow.repaint) {
+    shadow.repaint = 0;
+    shadow.scrolls_seen = screen.scrolls;
+    shadow.cursor_column = 0;
+    shadow.sgr = kUnknownSgr;
+    ForgetCells(shadow);
+    frame.draw_pristine = true;
+  }
+  // Scrolls before the last clear need not be shown: every row is drawn anew.
+  uint32_t scrolls = Smaller(screen.scrolls - shadow.scrolls_seen, screen.scrolls - screen.scrolls_at_clear);
+  shadow.scrolls_seen = screen.scrolls;
+  if (scrolls > 0) SendScrolls(frame, scrolls);
+  uint32_t bells = Smaller(screen.bells - shadow.bells_seen, kMaxBellsAFrame);
+  shadow.bells_seen = screen.bells;
+  for (uint32_t i = 0; i < bells; ++i) out.Append("\a");  // BEL
+  DrawCells(frame);
+  if (screen.cursor_row <= size.rows && screen.cursor_column <= size.columns) {
+    MoveTo(frame, screen.cursor_column, screen.cursor_row);
+  }
+}
+
+size_t FormatRestoreSequence(char* out, int column, int row) {
+  size_t length = 0;
+  auto append = [&](const char* text) {
+    size_t count = std::strlen(text);
+    std::memcpy(out + length, text, count);
+    length += count;
+  };
+  // DECSTBM reset homes the cursor, so it comes before the cursor position.
+  append("\x1b[r\x1b[0m\x1b[?25h");
+  if (column > 0 && row > 0) {
+    append("\x1b[");
+    length += FormatDecimal(row, out + length);
+    append(";");
+    length += FormatDecimal(column, out + length);
+    append("H");
+  }
+  return length;
+}
+
+void AppendRestore(FrameSink& out, int column, int row) {
+  char sequence[64];
+  out.Append(sequence, FormatRestoreSequence(sequence, column, row));
+}
+
+}  // namespace terminal

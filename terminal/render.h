@@ -1,0 +1,73 @@
+// Rendering as a function: a screen, what the terminal shows and the
+// terminal's size in, the bytes of one frame out (ECMA-48 / xterm sequences).
+// The terminal writer and a recorder call it alike, each with its own shadow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "screen/screen.h"
+
+namespace terminal {
+
+// A shadow cell whose terminal content is not known.
+inline constexpr uint32_t kUnknownCell = 0xFFFFFFFFu;
+// A terminal whose colours are the ones it had before any program ran.
+inline constexpr int32_t kDefaultSgr = 0x10000;
+inline constexpr int32_t kUnknownSgr = -1;
+
+// What the terminal shows, as far as the renderer knows it; only the renderer writes it.
+struct Shadow {
+  uint32_t cells[screen::kRows][screen::kColumns];  // how each cell looks, or kUnknownCell
+  int16_t cursor_column;                            // the terminal's cursor, 1-based; 0 when not known
+  int16_t cursor_row;
+  int32_t sgr;                 // attribute the terminal draws in, kDefaultSgr or kUnknownSgr
+  uint8_t scroll_region_set;   // DECSTBM 1;25 was sent
+  uint8_t repaint;             // draw every cell again, the terminal's own text included
+  uint32_t scrolls_seen;       // the screen's scroll count when last shown
+  uint32_t bells_seen;
+};
+
+// Nothing known: the terminal's own text shows wherever the screen is pristine.
+void InitialiseShadow(Shadow& shadow);
+// Another program drew on the terminal: nothing it shows is known any more.
+void ForgetShadow(Shadow& shadow, const screen::Screen& screen);
+
+struct TerminalSize {
+  int columns;
+  int rows;
+};
+
+struct RenderOptions {
+  bool true_colour;      // 24-bit VGA colours, else the 16 ANSI colours
+  bool draw_pristine;    // draw cells nothing has written too (a recording starts blank)
+};
+
+// The bytes of frames, gathered in a fixed buffer; when it fills, `flush`
+// takes what it holds (null: the bytes beyond the capacity are dropped).
+struct FrameSink {
+  char* bytes;
+  size_t capacity;
+  size_t length;
+  void (*flush)(void* context, const char* bytes, size_t length);
+  void* context;
+
+  void Append(const char* text, size_t count);
+  void Append(const char* text);
+  void AppendNumber(int value);
+  // Hands over what is held.
+  void Flush();
+};
+
+// Appends the bytes that bring a terminal of `size` showing `shadow` to
+// `screen` (its cells, bells, scrolls and cursor) and makes `shadow` say so.
+void RenderFrame(const screen::Screen& screen, Shadow& shadow, TerminalSize size,
+                 const RenderOptions& options, FrameSink& out);
+
+// Appends what leaves the terminal as a shell expects it: scroll region
+// reset, default colours, a visible cursor at `column`, `row` (0: where it is).
+void AppendRestore(FrameSink& out, int column, int row);
+// The same into `out` (64 bytes), for a signal handler; returns the length.
+size_t FormatRestoreSequence(char* out, int column, int row);
+
+}  // namespace terminal

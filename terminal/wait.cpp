@@ -1,0 +1,55 @@
+// Waiting with the signals that matter to it blocked except inside the
+// poll, so that one arriving just before the poll still ends it.
+#include "terminal/wait.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+
+#include "os/os.h"
+#include "terminal/display.h"
+#include "terminal/tty.h"
+
+namespace terminal {
+
+WaitEnd Wait(int fd, int64_t deadline_ms, bool break_ends) {
+  sigset_t blocked;
+  sigset_t waiting;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGINT);
+  sigaddset(&blocked, SIGWINCH);
+  sigaddset(&blocked, SIGCONT);
+  sigprocmask(SIG_BLOCK, &blocked, &waiting);
+  sigdelset(&waiting, SIGINT);
+  sigdelset(&waiting, SIGWINCH);
+  sigdelset(&waiting, SIGCONT);
+  display::Render();
+  WaitEnd end;
+  while (true) {
+    if (break_ends && g_break_requested) {
+      end = WaitEnd::kBreak;
+      break;
+    }
+    if (g_resized || g_continued) display::Render();
+    int64_t left = -1;
+    if (deadline_ms >= 0) {
+      left = deadline_ms - os::NowMs();
+      if (left < 0) left = 0;
+    }
+    // Past the deadline input is still looked at once: what came first is taken first.
+    struct pollfd input = {fd, POLLIN, 0};
+    int ready = left == 0 && fd < 0 ? 0 : os::Poll(fd >= 0 ? &input : nullptr, fd >= 0 ? 1 : 0, left, &waiting);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) {
+      end = WaitEnd::kReady;
+      break;
+    }
+    if (ready == 0 && deadline_ms >= 0 && os::NowMs() >= deadline_ms) {
+      end = WaitEnd::kDeadline;
+      break;
+    }
+  }
+  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  return end;
+}
+
+}  // namespace terminal
