@@ -12,13 +12,12 @@
 #include "devices/printer.h"
 #include "os/descriptor_io.h"
 #include "os/os.h"
+#include "terminal/keyboard.h"
 #include "terminal/tty.h"
 #include "terminal/wait.h"
 
 namespace platform {
 namespace {
-
-constexpr size_t kConsoleLineLimit = 126;  // a typed line of the console device
 
 using Kind = TextFileHandle::Kind;
 
@@ -257,8 +256,8 @@ bool TextFileHandle::Fill() {
   }
   if (device.reading == Reading::kLine) {
     // A typed line, as the console device gives it; a Ctrl-Z in it ends the text.
-    char line[kConsoleLineLimit + 1];
-    size_t length = g_services.read_console_line(line, kConsoleLineLimit);
+    char line[keyboard::kInputLineLimit + 1];
+    size_t length = g_services.read_console_line(line, keyboard::kInputLineLimit);
     std::memcpy(buffer_, line, length);
     buffer_[length] = 13;
     buffer_[length + 1] = 10;

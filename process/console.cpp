@@ -172,7 +172,7 @@ uint8_t ReadKeyNoEcho() {
 
 size_t ReadInputLine(char* out, size_t capacity) {
   CheckBreak();
-  char typed[kInputLineLimit];
+  char typed[keyboard::kInputLineLimit];
   size_t count = 0;
   ChainState& chain = State().chain;
   while (true) {
@@ -196,7 +196,7 @@ size_t ReadInputLine(char* out, size_t capacity) {
       }
       continue;
     }
-    if (count < kInputLineLimit) {
+    if (count < keyboard::kInputLineLimit) {
       typed[count++] = static_cast<char>(byte);
       WriteText(byte);
     }

@@ -36,10 +36,7 @@ void StopTone();
 
 uint8_t ReadKeyNoEcho();
 
-// Characters one input line takes; further keys are ignored until Enter.
-inline constexpr size_t kInputLineLimit = 126;
-
-// Reads an echoed line of at most kInputLineLimit typed characters into `out`
+// Reads an echoed line of at most keyboard::kInputLineLimit typed characters into `out`
 // (capacity bytes kept); returns the length kept.
 size_t ReadInputLine(char* out, size_t capacity);
 

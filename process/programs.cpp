@@ -28,7 +28,7 @@ namespace platform {
 namespace {
 
 constexpr size_t kPathLimit = 79;
-constexpr size_t kTailLimit = 126;
+constexpr size_t kTailLimit = 126;  // a command tail, as the system always cut it
 constexpr int kMaxWords = kTailLimit / 2 + 2;
 
 void Spawn(const char* executable, const char* argument_zero, std::string_view tail,

@@ -1,9 +1,15 @@
 // Keys from standard input, one byte at a time so that nothing is read ahead.
 #pragma once
 
+#include <cstddef>
+
 #include "text/key_decoder.h"
 
 namespace keyboard {
+
+// Characters one typed line takes, as the console always read them; further
+// keys are ignored until Enter.
+inline constexpr size_t kInputLineLimit = 126;
 
 // Waits for the next key. A Ctrl-C, typed or piped, is a key of kind kBreak.
 // False when the input has ended or cannot be read.
