@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "os/descriptor_io.h"
+#include "os/memory.h"
 #include "os/os.h"
 
 namespace speaker {
@@ -35,7 +36,7 @@ bool g_no_tone_process = false;            // it could not be started, or it end
 int g_capture_fd = -1;
 bool g_capture_opened = false;
 off_t g_capture_mark = -1;                 // where the samples of the last Capture begin
-uint8_t g_capture_bytes[kChunkSamples * 2];
+VELTRAX_COLD_STORAGE uint8_t g_capture_bytes[kChunkSamples * 2];
 uint8_t g_own_capture_flag = 0;
 uint8_t* g_capture_started = &g_own_capture_flag;  // the chain's: set once a program emptied the file
 

@@ -2,11 +2,12 @@
 // and plain characters, each handed to the dispatcher in text order.
 #include "interpreter/dispatch.h"
 #include "interpreter/script.h"
+#include "os/memory.h"
 #include "process/console.h"
 
 namespace interpreter {
 
-uint8_t ScriptBuffer[kScriptCapacity];
+VELTRAX_COLD_STORAGE uint8_t ScriptBuffer[kScriptCapacity];
 uint16_t ScriptLength = 0;
 uint16_t ScriptPosition = 0;
 BoundedString<255> CurrentToken;

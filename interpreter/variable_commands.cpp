@@ -2,11 +2,12 @@
 #include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/variables.h"
+#include "os/memory.h"
 #include "process/console.h"
 
 namespace interpreter {
 
-Variable VariableTable[26];
+VELTRAX_COLD_STORAGE Variable VariableTable[26];
 
 Variable* ResolveVariable(std::string_view name) {
   if (name.size() != 1) return nullptr;

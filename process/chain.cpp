@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os/memory.h"
 #include "screen/screen_dump.h"
 #include "terminal/display.h"
 #include "text/bounded_string.h"
@@ -24,7 +25,7 @@ constexpr size_t kEnvironmentCapacity = 4096;  // settings handed to started pro
 // The state of a program that has started no other yet, or that cannot have
 // shared memory: creating the shared copy waits for the first program started,
 // so a script that starts none never pays for it.
-SharedState g_private_state;
+VELTRAX_COLD_STORAGE SharedState g_private_state;
 SharedState* g_state = &g_private_state;
 bool g_owner = true;
 bool g_share_tried = false;
@@ -32,7 +33,7 @@ const char* g_dump_path = nullptr;
 
 // The environment of started programs: the inherited settings and ours, built
 // without the heap (setenv allocates).
-char* g_environment[kEnvironmentCapacity];
+VELTRAX_COLD_STORAGE char* g_environment[kEnvironmentCapacity];
 char g_descriptor_setting[sizeof kDescriptorSetting + 16];
 
 bool IsDescriptorSetting(const char* setting) {
@@ -154,7 +155,7 @@ void CreateDetachedState() {
 
 void WriteScreenDump() {
   if (!g_owner || g_dump_path == nullptr || *g_dump_path == '\0') return;
-  static char buffer[screen::kDumpSize];
+  VELTRAX_COLD_STORAGE static char buffer[screen::kDumpSize];
   int length = screen::FormatScreenDump(g_state->screen, buffer);
   int fd = open(g_dump_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return;

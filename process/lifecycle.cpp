@@ -12,6 +12,7 @@
 #include "devices/printer.h"
 #include "devices/speaker.h"
 #include "devices/text_file.h"
+#include "os/memory.h"
 #include "os/os.h"
 #include "process/chain.h"
 #include "terminal/display.h"
@@ -34,7 +35,7 @@ constexpr int kMaxOpenFiles = 16;
 platform::TextFileHandle* g_open_files[kMaxOpenFiles];
 
 // A stack overflow leaves no room on the stack for the handler.
-alignas(16) char g_signal_stack[64 * 1024];
+VELTRAX_COLD_STORAGE alignas(16) char g_signal_stack[64 * 1024];
 
 void SleepMs(long milliseconds) {
   struct timespec pause = {0, milliseconds * 1000000L};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os/memory.h"
 #include "os/os.h"
 #include "terminal/tty.h"
 
@@ -19,7 +20,7 @@ terminal::Shadow* g_shadow = nullptr;
 terminal::RenderOptions g_options = {false, false};
 bool g_broken = false;
 int64_t g_last_frame_ms = 0;
-char g_frame_bytes[kFrameCapacity];
+VELTRAX_COLD_STORAGE char g_frame_bytes[kFrameCapacity];
 
 void WriteFrame(void*, const char* bytes, size_t length) {
   if (!g_broken && !terminal::Write(bytes, length)) g_broken = true;
