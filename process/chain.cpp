@@ -12,6 +12,7 @@
 #include "os/memory.h"
 #include "screen/screen_dump.h"
 #include "terminal/display.h"
+#include "terminal/keyboard.h"
 #include "text/bounded_string.h"
 
 extern char** environ;
@@ -30,6 +31,7 @@ SharedState* g_state = &g_private_state;
 bool g_owner = true;
 bool g_share_tried = false;
 const char* g_dump_path = nullptr;
+int g_level = 1;
 
 // The environment of started programs: the inherited settings and ours, built
 // without the heap (setenv allocates).
@@ -59,10 +61,21 @@ void PublishDescriptor(char* setting) {
   environ = g_environment;
 }
 
+constexpr int kSizeSeals = F_SEAL_SHRINK | F_SEAL_GROW;
+
+// Only memory that no program can shrink or grow is mapped: a shrunk mapping
+// faults on the next access (SIGBUS).
+bool SizeSealed(int fd) {
+  int seals = fcntl(fd, F_GET_SEALS);
+  if (seals < 0) return false;
+  if ((seals & kSizeSeals) == kSizeSeals) return true;
+  return fcntl(fd, F_ADD_SEALS, kSizeSeals) == 0;
+}
+
 SharedState* MapDescriptor(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size != static_cast<off_t>(sizeof(SharedState))) {
+      info.st_size != static_cast<off_t>(sizeof(SharedState)) || !SizeSealed(fd)) {
     return nullptr;
   }
   void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -75,7 +88,7 @@ SharedState* MapDescriptor(int fd) {
   return state;
 }
 
-int ParseDescriptor(const char* text) {
+int ParseSetting(const char* text) {
   if (text == nullptr || *text == '\0') return -1;
   long value = 0;
   for (const char* p = text; *p != '\0'; ++p) {
@@ -90,6 +103,7 @@ int ParseDescriptor(const char* text) {
 void Use(SharedState* state) {
   g_state = state;
   display::Attach(&state->screen, &state->shadow);
+  keyboard::Decoder().ExpectCursorReports(&state->chain.cursor_reports_expected);
 }
 
 }  // namespace
@@ -109,16 +123,19 @@ bool OwnsState() { return g_owner; }
 
 bool AttachOrCreateState() {
   g_dump_path = getenv("VELTRAX_SCREEN_DUMP");
-  int inherited = ParseDescriptor(getenv("VELTRAX_CONSOLE_FD"));
+  int inherited = ParseSetting(getenv("VELTRAX_CONSOLE_FD"));
   if (inherited >= 0) {
     if (SharedState* state = MapDescriptor(inherited)) {
+      MakeStateSound(*state);
       Use(state);
       g_owner = false;
+      g_level = state->chain.level + 1;
       return false;
     }
   }
   g_owner = true;
   g_share_tried = false;
+  g_level = 1;
   InitialiseState(g_private_state);
   Use(&g_private_state);
   return true;
@@ -128,8 +145,9 @@ void ShareState() {
   if (!g_owner || g_share_tried) return;
   g_share_tried = true;
   // Kept open across exec on purpose: started programs map the same screen.
-  int fd = memfd_create("veltrax-console", 0);
-  if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0) {
+  int fd = memfd_create("veltrax-console", MFD_ALLOW_SEALING);
+  if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0 &&
+      fcntl(fd, F_ADD_SEALS, kSizeSeals | F_SEAL_SEAL) == 0) {
     void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory != MAP_FAILED) {
       std::memcpy(memory, &g_private_state, sizeof(SharedState));
@@ -144,6 +162,39 @@ void ShareState() {
   if (fd >= 0) close(fd);
   // A stale setting must not lead a started program to another screen.
   PublishDescriptor(nullptr);
+}
+
+void MakeStateSound(SharedState& state) {
+  state.magic = kStateMagic;
+  state.layout_size = sizeof(SharedState);
+  screen::MakeSound(state.screen);
+  terminal::Shadow& shadow = state.shadow;
+  if (shadow.cursor_column < 0 || shadow.cursor_row < 0) shadow.cursor_column = 0;
+  if (!(shadow.sgr == terminal::kDefaultSgr || (shadow.sgr >= -1 && shadow.sgr <= 0xFF))) {
+    shadow.sgr = terminal::kUnknownSgr;
+  }
+  shadow.scroll_region_set = shadow.scroll_region_set != 0;
+  shadow.repaint = shadow.repaint != 0;
+  ChainState& chain = state.chain;
+  chain.mode.saved = chain.mode.saved != 0;
+  chain.line_skip_armed = chain.line_skip_armed != 0;
+  chain.sound_capture_started = chain.sound_capture_started != 0;
+  if (chain.level > kDepthLimit) chain.level = kDepthLimit;
+  if (chain.unread.key_count > keys::Unread::kKeyCapacity) chain.unread.key_count = 0;
+  if (chain.unread.byte_count > keys::Unread::kByteCapacity) chain.unread.byte_count = 0;
+}
+
+int Level() { return g_level; }
+
+bool MayStartAnother() {
+  int limit = kDepthLimit;
+  if (const char* setting = getenv("VELTRAX_DEPTH_LIMIT")) {
+    int value = ParseSetting(setting);
+    if (value >= 1 && value < limit) limit = value;
+  }
+  if (g_level >= limit) return false;
+  g_state->chain.level = static_cast<uint16_t>(g_level);
+  return true;
 }
 
 void CreateDetachedState() {

@@ -8,6 +8,7 @@
 #include "screen/screen.h"
 #include "terminal/render.h"
 #include "terminal/tty.h"
+#include "text/key_decoder.h"
 
 namespace console {
 
@@ -23,7 +24,15 @@ struct ChainState {
   terminal::ChainMode mode;      // the mode the chain found the terminal in
   uint8_t line_skip_armed;       // the last line read ended with CR: a LF right after it is skipped
   uint8_t sound_capture_started; // VELTRAX_SOUND_FILE was emptied by this chain: later tones append
+  uint8_t cursor_reports_expected;  // answers to cursor queries that did not come in time
+  uint16_t level;                // the level of the program that started the next one; the first is 1
+  keys::Unread unread;           // keys typed ahead that one level read and the next one takes
 };
+
+// How deep a chain may go: a start beyond it fails, silently, as any failed
+// start. Far above any presentation's need, far below what harms a machine
+// (each level keeps a process of about 120 KiB); VELTRAX_DEPTH_LIMIT may lower it.
+inline constexpr int kDepthLimit = 200;
 
 // Lives in shared memory: written by whichever program of the chain is active.
 struct SharedState {
@@ -55,6 +64,16 @@ void ShareState();
 
 // A fresh state of this process's own, shared with no one and never dumped.
 void CreateDetachedState();
+
+// Every field as it must be, whatever another program of the chain left in
+// the memory: done on attaching and after every started program.
+void MakeStateSound(SharedState& state);
+
+// This program's level in the chain, 1 for the first.
+int Level();
+// False when a program started now would go beyond the depth limit; else
+// the chain's state says who starts it.
+bool MayStartAnother();
 
 // True when this process created the state and so owns the screen dump.
 bool OwnsState();

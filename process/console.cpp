@@ -49,6 +49,19 @@ keys::Key NextKey() {
 
 void WriteConsoleText(std::string_view text) { WriteText(text); }
 
+}  // namespace
+
+void TakeTypedAhead() {
+  keys::Unread& unread = State().chain.unread;
+  keyboard::Decoder().Take(unread, os::NowMs());
+  unread.key_count = 0;
+  unread.byte_count = 0;
+}
+
+void GiveTypedAhead() { keyboard::Decoder().Give(&State().chain.unread); }
+
+namespace {
+
 // The file layer reaches the console, and ends the program, through these.
 void OfferServicesToFiles() {
   platform::SetFileServices(platform::FileServices{
@@ -66,6 +79,7 @@ void Initialise() {
   terminal::Setup(&state.chain.mode, handed_over);
   display::Setup();
   speaker::Setup(&state.chain.sound_capture_started);
+  TakeTypedAhead();
   if (created) {
     int column = 0;
     int row = 0;

@@ -47,6 +47,11 @@ void ReadInputLine(BoundedString<N>& line) {
   line.Assign(std::string_view(typed, length));
 }
 
+// Keys read from the terminal but not yet taken go to the chain's state when
+// another level is to read them, and come back from it.
+void GiveTypedAhead();
+void TakeTypedAhead();
+
 // Brings the terminal up to date before a wait that is not the console's own.
 void Render();
 

@@ -64,8 +64,10 @@ void EndChild(int signal_number) {
 void OnFatalSignal(int signal_number) {
   EndChild(signal_number);
   speaker::EmergencyStop();
+  // The terminal first: should the shared memory fail us, it is sane already.
+  terminal::EmergencyRestore();
   const screen::Screen& screen = console::State().screen;
-  terminal::EmergencyRestore(screen.cursor_column, screen.cursor_row);
+  terminal::EmergencyPlaceCursor(screen.cursor_column, screen.cursor_row);
   display::AfterEmergencyRestore();
   console::WriteScreenDump();
   signal(signal_number, SIG_DFL);
@@ -135,6 +137,8 @@ void Exit(int code) {
   }
   platform::FinishPrinter(code);
   speaker::Shutdown();
+  // Keys typed ahead are for the level that reads next.
+  keyboard::Decoder().Give(&console::State().chain.unread);
   display::Finish();
   terminal::RestoreModeOnExit();
   console::WriteScreenDump();

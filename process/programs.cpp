@@ -38,9 +38,12 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   argv[0] = const_cast<char*>(argument_zero);
   int count = SplitWords(tail.substr(0, kTailLimit), storage, argv + 1, kMaxWords);
   argv[count + 1] = nullptr;
+  if (!console::MayStartAnother()) return;  // as deep as a chain may go: a start that fails
 
   console::ShareState();
   console::Render();
+  // The next level reads the keys typed ahead that this one has taken in.
+  if (kind == ProgramKind::kInterpreter) console::GiveTypedAhead();
   // Another level of the chain takes raw input over as it is: in cooked mode,
   // keys typed meanwhile would be echoed by the terminal itself.
   bool keep_raw = kind == ProgramKind::kInterpreter && terminal::InRawMode();
@@ -77,6 +80,9 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
     }
     process::ChildEnded();
   }
+  // Whatever the program did to the shared memory, it is sound again.
+  console::MakeStateSound(console::State());
+  console::TakeTypedAhead();
   console::State().chain.handover_parent = 0;
   terminal::IgnoreBreak(false);
   terminal::EnterRawMode();

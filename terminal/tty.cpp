@@ -138,16 +138,23 @@ void IgnoreBreak(bool ignore) {
 
 bool Write(const char* bytes, size_t length) { return platform::WriteAll(STDOUT_FILENO, bytes, length); }
 
-void EmergencyRestore(int column, int row) {
+void EmergencyRestore() {
   if (g_output_terminal) {
-    bool visible = row <= g_rows && column <= g_columns;
     // CAN (ECMA-48 8.3.6) first: the signal may have cut a sequence short.
     char sequence[64] = "\x18";
-    size_t length = 1 + FormatRestoreSequence(sequence + 1, visible ? column : 0, visible ? row : 0);
+    size_t length = 1 + FormatRestoreSequence(sequence + 1, 0, 0);
     ssize_t ignored = write(STDOUT_FILENO, sequence, length);
     (void)ignored;
   }
   if (g_mode_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+}
+
+void EmergencyPlaceCursor(int column, int row) {
+  if (!g_output_terminal || column < 1 || row < 1 || row > g_rows || column > g_columns) return;
+  char sequence[64];
+  size_t length = FormatRestoreSequence(sequence, column, row);
+  ssize_t ignored = write(STDOUT_FILENO, sequence, length);
+  (void)ignored;
 }
 
 bool QueryCursor(int* column, int* row, keys::KeyDecoder* typed) {
@@ -197,6 +204,8 @@ bool QueryCursor(int* column, int* row, keys::KeyDecoder* typed) {
     }
   }
   for (int i = 0; i < length; ++i) typed->Feed(answer[i], os::NowMs());
+  // However late the answer comes, it is never taken for keys.
+  typed->CursorReportOverdue();
   return false;
 }
 

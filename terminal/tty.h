@@ -60,8 +60,10 @@ bool QueryCursor(int* column, int* row, keys::KeyDecoder* typed);
 // While this program waits for a program it started, Ctrl-C is the child's alone.
 void IgnoreBreak(bool ignore);
 
-// Restores the terminal from a signal handler, its cursor at the given window
-// position: only async-signal-safe calls.
-void EmergencyRestore(int column, int row);
+// Restores the terminal from a signal handler: only async-signal-safe calls,
+// and nothing read from memory another program shares.
+void EmergencyRestore();
+// Then the cursor where the window's was, when it is on the terminal.
+void EmergencyPlaceCursor(int column, int row);
 
 }  // namespace terminal

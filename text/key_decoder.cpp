@@ -29,10 +29,21 @@ constexpr SequenceRow kSequences[] = {
     // VT220 and rxvt
     {"\x1b[11~", kF1},    {"\x1b[12~", kF2},    {"\x1b[13~", kF3},     {"\x1b[14~", kF4},
     {"\x1b[1~", kHome},   {"\x1b[4~", kEnd},    {"\x1b[7~", kHome},    {"\x1b[8~", kEnd},
+    // rxvt's shifted keys end in "$", which ECMA-48 counts as an intermediate
+    // byte, not a final one (the control forms, "^" and "@", are finals: see
+    // kRxvtFinals)
+    {"\x1b[2$", kInsert}, {"\x1b[3$", kDelete}, {"\x1b[5$", kPageUp},  {"\x1b[6$", kPageDown},
+    {"\x1b[7$", kHome},   {"\x1b[8$", kEnd},    {"\x1b[23$", kF11},    {"\x1b[24$", kF12},
+    // VT100 keypad function keys
+    {"\x1bOt", kF5},      {"\x1bOu", kF6},      {"\x1bOv", kF7},       {"\x1bOl", kF8},
+    {"\x1bOw", kF9},      {"\x1bOx", kF10},
     // Linux console
     {"\x1b[[A", kF1},     {"\x1b[[B", kF2},     {"\x1b[[C", kF3},      {"\x1b[[D", kF4},
     {"\x1b[[E", kF5},
 };
+
+// rxvt's control and control-shift forms of the "CSI n ~" keys.
+constexpr uint8_t kRxvtFinals[] = {'^', '@'};
 
 enum class Match { kNone, kPrefix, kExact };
 
@@ -51,27 +62,34 @@ Match LookUp(const uint8_t* bytes, int length, uint8_t* scan_code) {
   return prefix ? Match::kPrefix : Match::kNone;
 }
 
-bool IsFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }        // ECMA-48 5.4
-bool IsParameterByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }    // parameters, intermediates
+// ECMA-48 5.4: a control sequence is parameter bytes, then intermediate
+// bytes, then one final byte.
+bool IsFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool IsParameterByte(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool IsIntermediateByte(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 
-// Modified keys (xterm's "CSI 1 ; 5 A", "CSI 5 ; 3 ~") are taken as the plain key.
-int StripModifiers(const uint8_t* bytes, int length, uint8_t* out) {
-  int semicolon = -1;
+// The plain key of a modified or rxvt-suffixed one: xterm's "CSI 1 ; 5 A"
+// and "CSI 5 ; 3 ~", rxvt's "CSI 5 ^", "ESC O 2 P". 0 when nothing changes.
+int PlainForm(const uint8_t* bytes, int length, uint8_t* out) {
+  uint8_t final_byte = bytes[length - 1];
+  bool rxvt = false;
+  for (uint8_t suffix : kRxvtFinals) rxvt = rxvt || final_byte == suffix;
+  int end = length - 1;  // the parameters end before the final byte
   for (int i = 2; i < length - 1; ++i) {
     if (bytes[i] == ';') {
-      semicolon = i;
+      end = i;
       break;
     }
   }
-  if (semicolon < 0) return 0;
-  uint8_t final_byte = bytes[length - 1];
+  if (!rxvt && end == length - 1 && !(bytes[1] == 'O' && length > 3)) return 0;
   int out_length = 0;
   out[out_length++] = kEsc;
-  out[out_length++] = '[';
-  if (final_byte == '~') {
-    for (int i = 2; i < semicolon; ++i) out[out_length++] = bytes[i];
+  out[out_length++] = bytes[1];
+  bool numbered = final_byte == '~' || rxvt;
+  if (numbered) {
+    for (int i = 2; i < end; ++i) out[out_length++] = bytes[i];
   }
-  out[out_length++] = final_byte;
+  out[out_length++] = rxvt ? '~' : final_byte;
   return out_length;
 }
 
@@ -91,12 +109,14 @@ Key KeyDecoder::PopKey() {
 }
 
 int64_t KeyDecoder::Deadline() const {
-  return pending_length_ == 0 ? -1 : pending_since_ + kEscapeTimeoutMs;
+  return pending_length_ == 0 && !skipping_ ? -1 : pending_since_ + kEscapeTimeoutMs;
 }
 
 void KeyDecoder::Discard() {
   pending_length_ = 0;
   utf8_expected_ = 0;
+  skipping_ = false;
+  intermediates_ = false;
   head_ = tail_ = 0;
 }
 
@@ -106,11 +126,43 @@ void KeyDecoder::FlushPendingAsBytes() {
   utf8_expected_ = 0;
 }
 
-void KeyDecoder::Tick(int64_t now_ms) {
-  if (pending_length_ > 0 && now_ms - pending_since_ >= kEscapeTimeoutMs) FlushPendingAsBytes();
+// A sequence the clock or the input's end cut short: a lone Esc is Esc, and
+// Esc with "[" or "O" alone is Alt with that key; the bytes of a control
+// sequence cut off after them are no typing.
+void KeyDecoder::GiveUpSequence() {
+  if (utf8_expected_ > 0) {
+    FlushPendingAsBytes();
+  } else if (pending_length_ <= 2) {
+    FlushPendingAsBytes();
+  }
+  pending_length_ = 0;
+  skipping_ = false;
+  intermediates_ = false;
 }
 
-void KeyDecoder::EndOfInput() { FlushPendingAsBytes(); }
+void KeyDecoder::Tick(int64_t now_ms) {
+  if ((pending_length_ > 0 || skipping_) && now_ms - pending_since_ >= kEscapeTimeoutMs) GiveUpSequence();
+}
+
+void KeyDecoder::EndOfInput() { GiveUpSequence(); }
+
+void KeyDecoder::Give(Unread* unread) {
+  unread->key_count = 0;
+  while (HasKey() && unread->key_count < Unread::kKeyCapacity) unread->keys[unread->key_count++] = PopKey();
+  unread->byte_count = 0;
+  for (int i = 0; i < pending_length_ && i < Unread::kByteCapacity; ++i) unread->bytes[unread->byte_count++] = pending_[i];
+  Discard();
+}
+
+void KeyDecoder::Take(const Unread& unread, int64_t now_ms) {
+  int keys = unread.key_count < Unread::kKeyCapacity ? unread.key_count : Unread::kKeyCapacity;
+  for (int i = 0; i < keys; ++i) {
+    Key key = unread.keys[i];
+    if (key.kind == Key::kCharacter || key.kind == Key::kExtended || key.kind == Key::kBreak) Push(key);
+  }
+  int bytes = unread.byte_count < Unread::kByteCapacity ? unread.byte_count : Unread::kByteCapacity;
+  for (int i = 0; i < bytes; ++i) Feed(unread.bytes[i], now_ms);
+}
 
 void KeyDecoder::FeedFresh(uint8_t byte, int64_t now_ms) {
   if (byte == kEsc) {
@@ -159,38 +211,90 @@ void KeyDecoder::ResolveUtf8(uint8_t byte, int64_t now_ms) {
   if (byte_for_character >= 0) PushCharacter(static_cast<uint8_t>(byte_for_character));
 }
 
-void KeyDecoder::ResolveEscape() {
+// CSI row ; column R while the chain still waits for such an answer.
+bool KeyDecoder::IsCursorReport() const {
+  if (reports_expected_ == nullptr || *reports_expected_ == 0) return false;
+  if (pending_length_ < 6 || pending_[1] != '[' || pending_[pending_length_ - 1] != 'R') return false;
+  int semicolons = 0;
+  for (int i = 2; i < pending_length_ - 1; ++i) {
+    if (pending_[i] == ';') {
+      if (i == 2 || pending_[i - 1] == ';') return false;
+      ++semicolons;
+    } else if (pending_[i] < '0' || pending_[i] > '9') {
+      return false;
+    }
+  }
+  return semicolons == 1 && pending_[pending_length_ - 2] != ';';
+}
+
+// A complete control sequence: a key of the table, the answer to a cursor
+// query, a modified key, or one no table knows, which is dropped whole.
+void KeyDecoder::CompleteSequence() {
+  uint8_t scan_code = 0;
+  if (IsCursorReport()) {
+    --*reports_expected_;
+  } else if (LookUp(pending_, pending_length_, &scan_code) == Match::kExact) {
+    Push(Key{Key::kExtended, scan_code});
+  } else {
+    uint8_t plain[kPendingCapacity];
+    int plain_length = PlainForm(pending_, pending_length_, plain);
+    if (plain_length > 0 && LookUp(plain, plain_length, &scan_code) == Match::kExact) {
+      Push(Key{Key::kExtended, scan_code});
+    }
+  }
+  pending_length_ = 0;
+  intermediates_ = false;
+}
+
+void KeyDecoder::FeedSequence(uint8_t byte, int64_t now_ms) {
+  if (skipping_) {
+    if (IsFinalByte(byte)) {
+      skipping_ = false;
+    } else if (byte < 0x20 || byte > 0x7E) {
+      skipping_ = false;
+      FeedFresh(byte, now_ms);
+    }
+    return;
+  }
+  bool in_grammar = IsFinalByte(byte) || IsIntermediateByte(byte) || (IsParameterByte(byte) && !intermediates_);
+  if (!in_grammar) {
+    // A control byte, or one that fits no control sequence, breaks it off:
+    // the sequence goes (Esc with "[" or "O" alone was Alt with that key),
+    // the byte counts on its own.
+    GiveUpSequence();
+    FeedFresh(byte, now_ms);
+    return;
+  }
+  if (pending_length_ == kPendingCapacity) {
+    // Too long for any key: its bytes up to the final one go unseen.
+    pending_length_ = 0;
+    intermediates_ = false;
+    skipping_ = !IsFinalByte(byte);
+    return;
+  }
+  pending_[pending_length_++] = byte;
   uint8_t scan_code = 0;
   Match match = LookUp(pending_, pending_length_, &scan_code);
   if (match == Match::kExact) {
     Push(Key{Key::kExtended, scan_code});
     pending_length_ = 0;
+    intermediates_ = false;
     return;
   }
   if (match == Match::kPrefix) return;
-  uint8_t last = pending_[pending_length_ - 1];
-  if (IsParameterByte(last) && pending_length_ < kPendingCapacity) return;
-  if (IsFinalByte(last)) {
-    // A complete sequence: a modified key, or one this table does not know (dropped).
-    uint8_t plain[kPendingCapacity];
-    int plain_length = pending_[1] == '[' ? StripModifiers(pending_, pending_length_, plain) : 0;
-    if (plain_length > 0 && LookUp(plain, plain_length, &scan_code) == Match::kExact) {
-      Push(Key{Key::kExtended, scan_code});
-    }
-    pending_length_ = 0;
+  // SS3 takes one final byte after its parameters; CSI may have intermediates.
+  if (IsFinalByte(byte)) {
+    CompleteSequence();
     return;
   }
-  if (IsParameterByte(last)) {
-    pending_length_ = 0;  // too long to be a key
-    return;
-  }
-  // A control byte broke the sequence: what came before it is typed text.
-  pending_length_--;
-  FlushPendingAsBytes();
-  FeedFresh(last, pending_since_);
+  if (IsIntermediateByte(byte)) intermediates_ = true;
 }
 
 void KeyDecoder::Feed(uint8_t byte, int64_t now_ms) {
+  if (skipping_) {
+    FeedSequence(byte, now_ms);
+    return;
+  }
   if (pending_length_ == 0) {
     FeedFresh(byte, now_ms);
     return;
@@ -210,8 +314,7 @@ void KeyDecoder::Feed(uint8_t byte, int64_t now_ms) {
     FeedFresh(byte, now_ms);
     return;
   }
-  pending_[pending_length_++] = byte;
-  ResolveEscape();
+  FeedSequence(byte, now_ms);
 }
 
 }  // namespace keys

@@ -24,6 +24,17 @@ struct Key {
 // How long a lone Esc waits for the rest of a sequence.
 inline constexpr int64_t kEscapeTimeoutMs = 50;
 
+// What a decoder holds but has not given out, so that the next program of a
+// chain can take it over: decoded keys, then the bytes of an unfinished key.
+struct Unread {
+  static constexpr int kKeyCapacity = 32;
+  static constexpr int kByteCapacity = 16;
+  uint8_t key_count;
+  uint8_t byte_count;
+  Key keys[kKeyCapacity];
+  uint8_t bytes[kByteCapacity];
+};
+
 class KeyDecoder {
  public:
   // One byte of input, arriving at `now_ms`.
@@ -36,6 +47,22 @@ class KeyDecoder {
   // Forgets every key and unfinished sequence (Ctrl-Break discards typed keys).
   void Discard();
 
+  // `counter` holds how many cursor position reports (CSI row ; column R) are
+  // still to come, for the whole chain: while it is above 0 such a sequence is
+  // the terminal's answer, taken off the count and never a key (its form is
+  // that of a modified F3). Null: none are expected.
+  void ExpectCursorReports(uint8_t* counter) { reports_expected_ = counter; }
+  // A cursor query went unanswered in its time: its answer may still come.
+  void CursorReportOverdue() {
+    if (reports_expected_ != nullptr && *reports_expected_ < 255) ++*reports_expected_;
+  }
+
+  // Moves what is held but not given out into `unread`, leaving nothing.
+  void Give(Unread* unread);
+  // Takes over what another decoder gave, before anything fed since; an
+  // `unread` another program could have spoilt is read within its bounds.
+  void Take(const Unread& unread, int64_t now_ms);
+
   bool HasKey() const { return head_ != tail_; }
   Key PopKey();
   // When Tick must next be called, or -1 while nothing is unfinished.
@@ -45,19 +72,25 @@ class KeyDecoder {
   void Push(Key key);
   void PushCharacter(uint8_t byte) { Push(Key{Key::kCharacter, byte}); }
   void FeedFresh(uint8_t byte, int64_t now_ms);
-  void ResolveEscape();
+  void FeedSequence(uint8_t byte, int64_t now_ms);
+  void CompleteSequence();
   void ResolveUtf8(uint8_t byte, int64_t now_ms);
   void FlushPendingAsBytes();
+  void GiveUpSequence();
+  bool IsCursorReport() const;
 
-  static constexpr int kPendingCapacity = 16;
-  static constexpr int kQueueCapacity = 32;
+  static constexpr int kPendingCapacity = Unread::kByteCapacity;
+  static constexpr int kQueueCapacity = Unread::kKeyCapacity + 1;  // one slot stays free
   uint8_t pending_[kPendingCapacity] = {};
   int pending_length_ = 0;
-  int utf8_expected_ = 0;  // total length of the UTF-8 sequence being read, 0 for escapes
+  int utf8_expected_ = 0;     // total length of the UTF-8 sequence being read, 0 for escapes
+  bool skipping_ = false;     // a control sequence too long to keep: its bytes up to the final go
+  bool intermediates_ = false;  // an intermediate byte came: only more of them, or the final, may follow
   int64_t pending_since_ = 0;
   Key queue_[kQueueCapacity] = {};
   int head_ = 0;
   int tail_ = 0;
+  uint8_t* reports_expected_ = nullptr;
 };
 
 }  // namespace keys

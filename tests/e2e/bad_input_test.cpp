@@ -288,7 +288,7 @@ TEST(BadInput, KeysThatAreNotValidUtf8OrStopShort) {
       {"valid UTF-8 becomes its code page 437 byte", "\xc3\xa9\xe2\x96\x88\r", 0, "\x82\xdb"},
       {"a character code page 437 lacks is dropped", "a\xe2\x82\xacz\r", 0, "az"},
       {"an escape broken by Enter", "ab\x1b[\r", 0, "ab\x1b["},
-      {"parameters broken by Enter", "ab\x1b[1;5\r", 0, "ab\x1b[1;5"},
+      {"parameters broken by Enter are no typing", "ab\x1b[1;5\r", 0, "ab"},
       {"a function key in a line does nothing", "a\x1b[15~b\r", 0, "ab"},
       {"the input ends inside a sequence", "ab\x1b[1", 161, ""},
       {"the input ends inside UTF-8", "ab\xe2\x82", 161, ""},

@@ -24,7 +24,7 @@ namespace {
 class SharedScreen {
  public:
   SharedScreen() {
-    fd_ = memfd_create("vxtest-console", 0);  // inherited across exec on purpose
+    fd_ = memfd_create("vxtest-console", MFD_ALLOW_SEALING);  // inherited across exec on purpose
     if (fd_ < 0 || ftruncate(fd_, sizeof(console::SharedState)) != 0) return;
     void* memory = mmap(nullptr, sizeof(console::SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (memory == MAP_FAILED) return;

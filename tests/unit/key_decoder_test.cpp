@@ -78,8 +78,11 @@ const Case kCases[] = {
     {"Esc then a letter", "\x1bx", Then::kNothing, {Char(27), Char('x')}},
     {"Esc Esc up", "\x1b\x1b[A", Then::kNothing, {Char(27), Ext(72)}},
     {"unknown sequence dropped", "\x1b[99~a", Then::kNothing, {Char('a')}},
-    {"cut short at the end", "\x1b[1;5", Then::kEnd, {Char(27), Char('['), Char('1'), Char(';'), Char('5')}},
-    {"cut short by a control byte", "\x1b[1\r", Then::kNothing, {Char(27), Char('['), Char('1'), Char(13)}},
+    {"cut short at the end", "\x1b[1;5", Then::kEnd, {}},
+    {"cut short by a control byte", "\x1b[1\r", Then::kNothing, {Char(13)}},
+    {"Alt-[ cut short by a control byte", "\x1b[\r", Then::kNothing, {Char(27), Char('['), Char(13)}},
+    {"Alt-O after the time-out", "\x1bO", Then::kTimeOut, {Char(27), Char('O')}},
+    {"a sequence cut short by the clock is no typing", "\x1b[12;", Then::kTimeOut, {}},
     {"keys after a sequence", "\x1b[Aab", Then::kNothing, {Ext(72), Char('a'), Char('b')}},
     // UTF-8 to code page 437
     {"e acute", "\xc3\xa9", Then::kNothing, {Char(0x82)}},
@@ -112,6 +115,122 @@ std::vector<K> Decode(const Case& c) {
 
 TEST(KeyDecoder, Sequences) {
   for (const Case& c : kCases) EXPECT_EQ(Decode(c), c.expected) << c.name;
+}
+
+// Every key of a terminal reads as one key, and the key typed after it
+// arrives whole: nothing is eaten, nothing leaks.
+TEST(KeyDecoder, EveryKeyIsOneKeyAndTheNextArrivesWhole) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::vector<K> expected;  // without the "z" typed after it
+  };
+  const Row kRows[] = {
+      // rxvt, urxvt and Eterm: shifted forms end in "$", control forms in "^",
+      // control-shift forms in "@"
+      {"rxvt shift-insert", "\x1b[2$", {Ext(82)}},
+      {"rxvt shift-delete", "\x1b[3$", {Ext(83)}},
+      {"rxvt shift-page-up", "\x1b[5$", {Ext(73)}},
+      {"rxvt shift-page-down", "\x1b[6$", {Ext(81)}},
+      {"rxvt shift-home", "\x1b[7$", {Ext(71)}},
+      {"rxvt shift-end", "\x1b[8$", {Ext(79)}},
+      {"rxvt shift-F11", "\x1b[23$", {Ext(133)}},
+      {"rxvt shift-F12", "\x1b[24$", {Ext(134)}},
+      {"rxvt ctrl-insert", "\x1b[2^", {Ext(82)}},
+      {"rxvt ctrl-delete", "\x1b[3^", {Ext(83)}},
+      {"rxvt ctrl-page-up", "\x1b[5^", {Ext(73)}},
+      {"rxvt ctrl-page-down", "\x1b[6^", {Ext(81)}},
+      {"rxvt ctrl-home", "\x1b[7^", {Ext(71)}},
+      {"rxvt ctrl-end", "\x1b[8^", {Ext(79)}},
+      {"rxvt ctrl-F11", "\x1b[23^", {Ext(133)}},
+      {"rxvt ctrl-F12", "\x1b[24^", {Ext(134)}},
+      {"rxvt ctrl-shift-insert", "\x1b[2@", {Ext(82)}},
+      {"rxvt ctrl-shift-F12", "\x1b[24@", {Ext(134)}},
+      {"rxvt ctrl-F1", "\x1b[11^", {Ext(59)}},
+      // VT100 keypad function keys
+      {"VT100 F5", "\x1bOt", {Ext(63)}},
+      {"VT100 F6", "\x1bOu", {Ext(64)}},
+      {"VT100 F7", "\x1bOv", {Ext(65)}},
+      {"VT100 F8", "\x1bOl", {Ext(66)}},
+      {"VT100 F9", "\x1bOw", {Ext(67)}},
+      {"VT100 F10", "\x1bOx", {Ext(68)}},
+      {"old xterm shift-F1", "\x1bO2P", {Ext(59)}},
+      // Sequences no table knows are dropped whole
+      {"unknown CSI with a final letter", "\x1b[99x", {}},
+      {"unknown CSI with parameters", "\x1b[1;2;3;4q", {}},
+      {"unknown CSI with an intermediate", "\x1b[3 q", {}},
+      {"unknown CSI with a private parameter", "\x1b[?25h", {}},
+      {"SGR mouse report", "\x1b[<0;12;5M", {}},
+      {"unknown SS3", "\x1bOz", {}},
+      {"unknown SS3 with a parameter", "\x1bO5y", {}},
+      {"a CSI too long for any key", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12m", {}},
+      {"a cursor report nobody waits for is modified F3", "\x1b[1;2R", {Ext(61)}},
+  };
+  for (const Row& row : kRows) {
+    keys::KeyDecoder decoder;
+    for (char byte : row.bytes + "z") decoder.Feed(static_cast<uint8_t>(byte), 1000);
+    std::vector<K> decoded;
+    while (decoder.HasKey()) {
+      Key key = decoder.PopKey();
+      decoded.push_back(K{key.kind, key.code});
+    }
+    std::vector<K> expected = row.expected;
+    expected.push_back(Char('z'));
+    EXPECT_EQ(decoded, expected) << row.name;
+    EXPECT_EQ(decoder.Deadline(), -1) << row.name << ": nothing left waiting";
+  }
+}
+
+TEST(KeyDecoder, LateCursorReportsAreNeverKeys) {
+  uint8_t expected = 0;
+  keys::KeyDecoder decoder;
+  decoder.ExpectCursorReports(&expected);
+  decoder.CursorReportOverdue();
+  decoder.CursorReportOverdue();
+  EXPECT_EQ(expected, 2);
+  for (char byte : std::string("\x1b[24;1Ra\x1b[3;80R\x1b[1;2R")) decoder.Feed(static_cast<uint8_t>(byte), 0);
+  std::vector<K> decoded;
+  while (decoder.HasKey()) {
+    Key key = decoder.PopKey();
+    decoded.push_back(K{key.kind, key.code});
+  }
+  // Two reports were due; a third such sequence is a key again.
+  EXPECT_EQ(decoded, (std::vector<K>{Char('a'), Ext(61)}));
+  EXPECT_EQ(expected, 0);
+}
+
+TEST(KeyDecoder, WhatOneDecoderHeldTheNextTakesOver) {
+  keys::KeyDecoder first;
+  // Esc then a key within the wait gives two keys; a UTF-8 lead byte is unfinished.
+  for (char byte : std::string("\x1bx\xc3")) first.Feed(static_cast<uint8_t>(byte), 0);
+  ASSERT_TRUE(first.HasKey());
+  EXPECT_EQ(first.PopKey().code, 27);
+  keys::Unread unread;
+  first.Give(&unread);
+  EXPECT_FALSE(first.HasKey());
+  EXPECT_EQ(first.Deadline(), -1);
+
+  keys::KeyDecoder next;
+  next.Take(unread, 0);
+  next.Feed(0xa9, 0);  // the rest of the character
+  std::vector<K> decoded;
+  while (next.HasKey()) {
+    Key key = next.PopKey();
+    decoded.push_back(K{key.kind, key.code});
+  }
+  EXPECT_EQ(decoded, (std::vector<K>{Char('x'), Char(0x82)}));
+
+  keys::Unread spoilt = unread;
+  spoilt.key_count = 200;  // another program wrote the shared memory
+  spoilt.byte_count = 99;
+  keys::KeyDecoder guarded;
+  guarded.Take(spoilt, 0);
+  int count = 0;
+  while (guarded.HasKey()) {
+    guarded.PopKey();
+    ++count;
+  }
+  EXPECT_LE(count, keys::Unread::kKeyCapacity + keys::Unread::kByteCapacity);
 }
 
 TEST(KeyDecoder, EscapeTimeOutFollowsTheClock) {
