@@ -1,0 +1,349 @@
+// vxpic: pictures of Veltrax screen dumps, the 80 x 25 text page as VGA
+// hardware showed it, as PNG or SVG files or as one PDF of many pages.
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pictures/page_drawing.h"
+#include "pictures/picture_file.h"
+#include "pictures/psf_font.h"
+#include "pictures/screen_dump.h"
+
+namespace {
+
+constexpr int kExitWritten = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// A dump is about 10 KiB; anything far larger is some other file.
+constexpr size_t kMaxDumpBytes = 64 * 1024;
+
+constexpr const char* kVersion = "vxpic " VELTRAX_VERSION " (Veltrax screen pictures)\n";
+constexpr const char* kHelp =
+    "Usage: vxpic [--png | --svg] [--aspect] [--cursor] [--font FILE] [-o PICTURE] DUMP...\n"
+    "       vxpic --pdf FILE [--aspect] [--cursor] [--font FILE] DUMP...\n"
+    "Draws each Veltrax screen dump (written where VELTRAX_SCREEN_DUMP names a file)\n"
+    "as the 80 x 25 text page looked on VGA hardware: 720 x 400 pixels, a cell of\n"
+    "9 x 16, the 16 VGA colours, blinking text in its visible phase.\n"
+    "\n"
+    "  --png           a PNG picture of each dump (the default)\n"
+    "  --svg           an SVG picture of each dump\n"
+    "  --pdf FILE      one PDF of all the dumps, a page each\n"
+    "  -o PICTURE      the picture of the only DUMP (\"-\": standard output); its\n"
+    "                  ending .png, .svg or .pdf chooses the format when no option does\n"
+    "  --aspect        stretched to the 4:3 screen it filled: 720 x 540\n"
+    "  --cursor        the cursor drawn, as an underline in the cell's colour\n"
+    "  --font FILE     another 8 x 16 PSF console font (also VELTRAX_FONT)\n"
+    "\n"
+    "Without -o, the picture of A.dump is A.png (or A.svg); a DUMP of \"-\" is read\n"
+    "from standard input and its picture goes to standard output.\n"
+    "Exit code: 0 every picture written, 1 a dump, the font or a picture failed,\n"
+    "2 a wrong command line. See vxpic(1).\n";
+
+enum class Format { kUnset, kPng, kSvg, kPdf };
+
+struct Options {
+  Format format = Format::kUnset;
+  bool aspect = false;
+  bool cursor = false;
+  bool has_output = false;
+  std::string output;
+  std::string font;
+  std::vector<std::string> dumps;
+};
+
+void Complain(const std::string& name, const std::string& reason) {
+  std::string line = "vxpic: " + name + ": " + reason + "\n";
+  if (write(STDERR_FILENO, line.data(), line.size()) < 0) return;
+}
+
+int UsageError(const std::string& message) {
+  Complain(message, "see vxpic --help");
+  return kExitUsage;
+}
+
+void Print(const char* text) {
+  if (write(STDOUT_FILENO, text, std::strlen(text)) < 0) return;
+}
+
+bool EndsWith(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  for (size_t i = 0; i < ending.size(); ++i) {
+    char a = text[text.size() - ending.size() + i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (a != ending[i]) return false;
+  }
+  return true;
+}
+
+// Reads the command line; returns -1 to go on, else the exit code.
+int ReadOptions(int argc, char** argv, Options* options) {
+  bool only_dumps = false;
+  auto take_value = [&](int* i, std::string_view option, std::string* value) -> bool {
+    std::string_view argument = argv[*i];
+    if (argument.size() > option.size() && argument[option.size()] == '=') {
+      *value = std::string(argument.substr(option.size() + 1));
+      return true;
+    }
+    if (*i + 1 >= argc) return false;
+    *value = argv[++*i];
+    return true;
+  };
+  auto is = [](std::string_view argument, std::string_view option) {
+    return argument == option || (argument.size() > option.size() && argument.substr(0, option.size()) == option &&
+                                  argument[option.size()] == '=' && option.substr(0, 2) == "--");
+  };
+  auto set_format = [&](Format format) {
+    if (options->format != Format::kUnset && options->format != format) return false;
+    options->format = format;
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (only_dumps || argument == "-" || argument.empty() || argument[0] != '-') {
+      options->dumps.emplace_back(argument);
+    } else if (argument == "--") {
+      only_dumps = true;
+    } else if (argument == "--help") {
+      Print(kHelp);
+      return kExitWritten;
+    } else if (argument == "--version") {
+      Print(kVersion);
+      return kExitWritten;
+    } else if (argument == "--png" || argument == "--svg") {
+      if (!set_format(argument == "--png" ? Format::kPng : Format::kSvg)) {
+        return UsageError(std::string(argument) + ": only one of --png, --svg and --pdf");
+      }
+    } else if (is(argument, "--pdf")) {
+      if (!set_format(Format::kPdf)) return UsageError("--pdf: only one of --png, --svg and --pdf");
+      if (options->has_output) return UsageError("--pdf: names the output, and so does -o");
+      if (!take_value(&i, "--pdf", &options->output)) return UsageError("--pdf: needs the name of the PDF file");
+      options->has_output = true;
+    } else if (argument == "-o" || is(argument, "--output")) {
+      if (options->has_output) return UsageError(std::string(argument) + ": the output is named twice");
+      if (!take_value(&i, argument == "-o" ? "-o" : "--output", &options->output)) {
+        return UsageError(std::string(argument) + ": needs the name of the picture");
+      }
+      options->has_output = true;
+    } else if (argument == "--aspect") {
+      options->aspect = true;
+    } else if (argument == "--cursor") {
+      options->cursor = true;
+    } else if (is(argument, "--font")) {
+      if (!take_value(&i, "--font", &options->font)) return UsageError("--font: needs the name of a PSF font");
+    } else {
+      return UsageError(std::string(argument) + ": unknown option");
+    }
+  }
+  if (options->has_output && options->output.empty()) return UsageError("the output is named by an empty name");
+  if (options->format == Format::kUnset) {
+    options->format = !options->has_output                  ? Format::kPng
+                      : EndsWith(options->output, ".svg") ? Format::kSvg
+                      : EndsWith(options->output, ".pdf") ? Format::kPdf
+                                                          : Format::kPng;
+  }
+  if (options->dumps.empty()) return UsageError("no screen dump named");
+  if (options->format != Format::kPdf && options->has_output && options->dumps.size() > 1) {
+    return UsageError("-o names the picture of one dump, but " + std::to_string(options->dumps.size()) +
+                      " are named");
+  }
+  return -1;
+}
+
+bool LoadTheFont(const Options& options, pictures::Font* font) {
+  const char* setting = std::getenv("VELTRAX_FONT");
+  std::string path = !options.font.empty()              ? options.font
+                     : setting != nullptr && *setting != '\0' ? setting
+                                                         : pictures::kDefaultFontPath;
+  pictures::FontError error;
+  if (pictures::LoadFont(path.c_str(), font, &error)) return true;
+  if (error.missing && path == pictures::kDefaultFontPath) {
+    error.reason += std::string(" (install the ") + pictures::kDefaultFontPackage + " package)";
+  }
+  Complain(path, error.reason);
+  return false;
+}
+
+bool ReadDump(const std::string& name, pictures::ScreenDump* screen) {
+  bool standard_input = name == "-";
+  int fd = standard_input ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Complain(name, std::strerror(errno));
+    return false;
+  }
+  std::string text;
+  char chunk[16384];
+  int error = 0;
+  for (;;) {
+    ssize_t count = read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) error = errno;
+    if (count <= 0) break;
+    text.append(chunk, static_cast<size_t>(count));
+    if (text.size() > kMaxDumpBytes) break;
+  }
+  if (!standard_input) close(fd);
+  if (error != 0) {
+    Complain(name, std::strerror(error));
+    return false;
+  }
+  if (text.size() > kMaxDumpBytes) {
+    Complain(name, "far too large for a screen dump");
+    return false;
+  }
+  pictures::DumpError dump_error;
+  if (pictures::ParseScreenDump(text, screen, &dump_error)) return true;
+  Complain(dump_error.line > 0 ? name + ":" + std::to_string(dump_error.line) : name,
+           dump_error.reason + " (not a Veltrax screen dump)");
+  return false;
+}
+
+// The picture of a dump named on its own: its ending replaced, or added.
+std::string PictureName(const std::string& dump, Format format) {
+  size_t slash = dump.rfind('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = dump.rfind('.');
+  std::string stem = dot != std::string::npos && dot > base ? dump.substr(0, dot) : dump;
+  return stem + (format == Format::kSvg ? ".svg" : format == Format::kPdf ? ".pdf" : ".png");
+}
+
+int PageHeight(const Options& options) {
+  return options.aspect ? pictures::kAspectPageHeight : pictures::kPageHeight;
+}
+
+void Draw(cairo_surface_t* surface, const pictures::ScreenDump& screen, const pictures::Font& font,
+          const Options& options) {
+  cairo_t* cairo = cairo_create(surface);
+  // Without smoothing, a stretched page keeps the palette's colours: each
+  // output pixel takes the colour of the source pixel at its centre.
+  cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
+  cairo_scale(cairo, 1.0, static_cast<double>(PageHeight(options)) / pictures::kPageHeight);
+  pictures::DrawPage(cairo, screen, font, options.cursor);
+  cairo_destroy(cairo);
+}
+
+bool OpenPicture(pictures::PictureFile* file, const std::string& path, Format format) {
+  if (path == "-" && format != Format::kSvg && isatty(STDOUT_FILENO)) {
+    Complain(path, "a picture is not written to a terminal: name a file with -o");
+    return false;
+  }
+  std::string error;
+  if (file->Open(path, &error)) return true;
+  Complain(path, error);
+  return false;
+}
+
+bool Finish(pictures::PictureFile* file, const std::string& path, cairo_status_t status) {
+  std::string error;
+  if (file->Commit(status, &error)) return true;
+  Complain(path, error);
+  return false;
+}
+
+// Whether writing `picture` would replace the dump it is drawn from.
+bool ReplacesDump(const std::string& picture, const std::string& dump) {
+  if (picture == "-" || dump == "-") return false;
+  struct stat a;
+  struct stat b;
+  return picture == dump ||
+         (stat(picture.c_str(), &a) == 0 && stat(dump.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+}
+
+bool WritePicture(const pictures::ScreenDump& screen, const pictures::Font& font, const Options& options,
+                  const std::string& path) {
+  pictures::PictureFile file;
+  if (!OpenPicture(&file, path, options.format)) return false;
+  cairo_status_t status;
+  if (options.format == Format::kSvg) {
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(pictures::PictureFile::Write, &file,
+                                                                   pictures::kPageWidth, PageHeight(options));
+    // Pixels, not points, so that a viewer shows one pixel of the page as one of its own.
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    Draw(surface, screen, font, options);
+    cairo_surface_finish(surface);
+    status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+  } else {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pictures::kPageWidth, PageHeight(options));
+    Draw(surface, screen, font, options);
+    status = cairo_surface_status(surface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, pictures::PictureFile::Write, &file);
+    cairo_surface_destroy(surface);
+  }
+  return Finish(&file, path, status);
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WritePdf(const std::vector<pictures::ScreenDump>& screens, const pictures::Font& font, const Options& options) {
+  pictures::PictureFile file;
+  if (!OpenPicture(&file, options.output, Format::kPdf)) return false;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(pictures::PictureFile::Write, &file,
+                                                                 pictures::kPageWidth, PageHeight(options));
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Veltrax screens");
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vxpic " VELTRAX_VERSION);
+  for (size_t i = 0; i < screens.size(); ++i) {
+    // Each page is labelled and bookmarked with its dump, so a reader finds a screen by name.
+    std::string name = options.dumps[i] == "-" ? "standard input" : BaseName(options.dumps[i]);
+    cairo_pdf_surface_set_page_label(surface, name.c_str());
+    std::string link = "page=" + std::to_string(i + 1);
+    cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, name.c_str(), link.c_str(),
+                                  static_cast<cairo_pdf_outline_flags_t>(0));
+    Draw(surface, screens[i], font, options);
+    cairo_surface_show_page(surface);
+  }
+  cairo_surface_finish(surface);
+  cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  return Finish(&file, options.output, status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  int code = ReadOptions(argc, argv, &options);
+  if (code >= 0) return code;
+  pictures::Font font;
+  if (!LoadTheFont(options, &font)) return kExitFailed;
+  if (options.format == Format::kPdf) {
+    // A handout with a page missing is no handout: one bad dump, no PDF.
+    std::vector<pictures::ScreenDump> screens(options.dumps.size());
+    bool all_read = true;
+    for (size_t i = 0; i < options.dumps.size(); ++i) {
+      all_read = ReadDump(options.dumps[i], &screens[i]) && all_read;
+      if (ReplacesDump(options.output, options.dumps[i])) {
+        Complain(options.output, "is one of the dumps; the PDF would replace it");
+        all_read = false;
+      }
+    }
+    if (!all_read) return kExitFailed;
+    return WritePdf(screens, font, options) ? kExitWritten : kExitFailed;
+  }
+  int status = kExitWritten;
+  for (const std::string& dump : options.dumps) {
+    pictures::ScreenDump screen;
+    std::string picture = options.has_output ? options.output : dump == "-" ? "-" : PictureName(dump, options.format);
+    if (ReplacesDump(picture, dump)) {
+      Complain(picture, "is the dump itself; the picture would replace it");
+      status = kExitFailed;
+      continue;
+    }
+    if (!ReadDump(dump, &screen) || !WritePicture(screen, font, options, picture)) status = kExitFailed;
+  }
+  return status;
+}
