@@ -174,11 +174,12 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
     kind_ = Kind::kPrinter;
   } else {
     kind_ = Kind::kDisk;
-    int fd = os::OpenFile(resolved.path, flags);
+    auto open_file = beneath_ ? os::OpenFileBeneath : os::OpenFile;
+    int fd = open_file(resolved.path, flags, 0666);
     if (fd < 0 && errno == EACCES && (flags & O_ACCMODE) == O_RDWR) {
       // A file that may be written but not read is still appended to.
       flags = (flags & ~O_ACCMODE) | O_WRONLY;
-      fd = os::OpenFile(resolved.path, flags);
+      fd = open_file(resolved.path, flags, 0666);
     }
     if (fd < 0) {
       int os_error = errno;

@@ -24,6 +24,10 @@ int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t* m
 // output files); close-on-exec. -1 with errno set on failure.
 int OpenFile(const char* path, int flags, mode_t mode = 0666);
 
+// The same, refusing to follow any symbolic link on the way and to leave the
+// working directory (ELOOP, EXDEV): for names that must stay beneath it.
+int OpenFileBeneath(const char* path, int flags, mode_t mode = 0666);
+
 // posix_spawn, or posix_spawnp when `search_path`; returns 0 or an errno value.
 int Spawn(pid_t* child, const char* path, const posix_spawnattr_t* attributes, char* const argv[],
           char* const environment[], bool search_path = false);

@@ -145,12 +145,17 @@ void Split(platform::TextFileHandle& source) {
           // Creating it would empty the very file being read.
           refusal = ": the name is that of the linked-scripts file itself";
         }
+        if (refusal.empty() && dos_names::LeadsThroughLink(dos_names::Resolve(script.Name()).path)) {
+          // Written through it, the script would land outside the current directory.
+          refusal = ": the name leads through a symbolic link";
+        }
         writing = refusal.empty();
         if (!writing) {
           ShowNotice({"Skipped Script ", script_name, refusal});
           break;
         }
         ShowProgress(script_name);
+        script.StayBeneath();  // a link made meanwhile is not followed either
         script.CreateForWriting();
         count = 0;
         break;

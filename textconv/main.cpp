@@ -79,9 +79,11 @@ int main(int argc, char** argv) {
     process::Exit(0);
   }
 
+  // Opened once and read from that open: a pipe's text is not used up by a test.
   platform::TextFileHandle text;
   text.Assign(platform::Argument(1));
-  bool text_found = CanOpenForReading(text);
+  bool text_found = text.OpenForReading(platform::OnFailure::kRecord);
+  platform::LastIoError();
   BoundedString<255> shown_text = UpperCased<255>(platform::Argument(1));
   BoundedString<255> script_name = UpperCased<255>(platform::Argument(2));
   if (!text_found) {
@@ -109,7 +111,6 @@ int main(int argc, char** argv) {
     if (key != 'Y' && key != 'y') process::Exit(0);
   }
 
-  text.OpenForReading();
   script.CreateForWriting();
   textconv::ConvertText(text, script, ShowProgress);
   text.Close();

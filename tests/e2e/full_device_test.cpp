@@ -82,7 +82,6 @@ TEST(FullDevice, VxsplitAndVxconvEndWithTheRuntimeError) {
   const Case kCases[] = {
       {"vxsplit on a full disk", "vxsplit", true},
       {"vxconv on a full disk", "vxconv", true},
-      {"vxsplit on /dev/full", "vxsplit", false},
       {"vxconv on /dev/full", "vxconv", false},
   };
   std::string body = "\r\n#" + std::string(30000, 'b') + "#\r\n";

@@ -239,8 +239,9 @@ pid_t ProcessIn(const std::string& directory, const std::string& program) {
   return 0;
 }
 
-// vxsplit and vxconv leave the terminal sane on their ways out too: a full
-// device, Ctrl-C at the overwrite question, SIGTERM in the middle of a run.
+// vxsplit and vxconv leave the terminal sane on their ways out too: a
+// missing file, a full device, Ctrl-C at the overwrite question, SIGTERM in
+// the middle of a run.
 TEST(ExitPathsTools, LeaveTheTerminalSane) {
   REQUIRE_TMUX();
   struct Case {
@@ -252,7 +253,7 @@ TEST(ExitPathsTools, LeaveTheTerminalSane) {
     std::string shown;
   };
   const Case kCases[] = {
-      {"vxsplit on a full device", "vxsplit LINKED", "", 0, 101, "Runtime error 101 at 0001:"},
+      {"vxsplit on a missing file", "vxsplit NOPE", "", 0, 2, "Runtime error 002 at 0001:"},
       {"vxconv on a full device", "vxconv TEXT.TXT FULL.VXC", "y", 0, 101, "Runtime error 101 at 0001:"},
       {"vxconv and Ctrl-C at the question", "vxconv TEXT.TXT FULL.VXC", "C-c", 0, 255, "^C"},
       {"vxsplit told to end", "vxsplit SLOW", "", SIGTERM, 128 + SIGTERM, "Deriving Script"},
