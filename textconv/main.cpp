@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/colours.h"
 #include "text/bounded_string.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
   console::Initialise();
   console::ClearScreen();
-  console::SetForeground(10);
+  console::SetForeground(screen::kLightGreen);
   WriteLine(kTitle);
   if (platform::ArgumentCount() < 2) {
     WriteLine("Syntax:  VXCONV <textfilename> <scriptname>");
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
       console::WriteNewLine();
       process::Exit(0);
     }
-    console::SetForeground(2);
+    console::SetForeground(screen::kGreen);
     console::WriteText(script_name);
     console::WriteText(" already exist, overwrite it? Y/N ");
     uint8_t key = console::ReadKeyNoEcho();
