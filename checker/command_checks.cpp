@@ -455,7 +455,7 @@ using Check = void (*)(std::string_view token, std::string_view argument);
 
 struct RowCheck {
   const char* name;  // the command of the table's row, checked when compiling
-  Check check;       // null: nothing in the command's token can go unnoticed
+  Check check;       // null: any argument does what it says
 };
 
 // clang-format off
