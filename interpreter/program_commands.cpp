@@ -1,8 +1,8 @@
 // Commands that start programs and scripts: ~RUN, ~DO, ~CALL, ~DOS~, and the
 // sub-script start of the conditional calls. Every start waits for its end.
-#include "interpreter/arguments.h"
 #include "interpreter/commands.h"
-#include "interpreter/text_helpers.h"
+#include "language/arguments.h"
+#include "screen/colours.h"
 #include "text/bounded_string.h"
 #include "process/console.h"
 #include "process/programs.h"
@@ -15,64 +15,29 @@ BoundedString<255> RunArguments;
 
 }  // namespace
 
-BoundedString<255> CallTail(std::string_view argument) {
-  BoundedString<255> tail(argument);
-  tail.Append(" /LOAD");
-  return tail;
-}
-
-BoundedString<255> DoTail(std::string_view script) {
-  BoundedString<255> tail(script);
-  tail.Append(" /LOAD 10");
-  return tail;
-}
-
-BoundedString<255> SubScriptTail(std::string_view name) {
-  BoundedString<255> tail(name);
-  tail.Append(" 10 /LOAD");
-  return tail;
-}
-
-void RunSubScript(std::string_view name) { platform::RunInterpreter("Veltrax.Exe", SubScriptTail(name)); }
-
-// The character before the colon is dropped, whatever it is; a first colon
-// belongs to the program.
-RunParts RunArgumentParts(std::string_view argument) {
-  size_t colon = FindFirst(argument, ':');
-  if (colon == 0) return RunParts{false, argument, {}};
-  return RunParts{true, colon > 1 ? argument.substr(0, colon - 2) : argument, argument.substr(colon)};
+void RunSubScript(std::string_view name) {
+  platform::RunInterpreter(language::kSubScriptLauncher, language::SubScriptTail(name));
 }
 
 void RunCommand(std::string_view, std::string_view argument) {
-  RunParts parts = RunArgumentParts(argument);
+  language::RunParts parts = language::RunArgumentParts(argument);
   if (parts.has_colon) RunArguments = parts.arguments;
   platform::RunProgram(parts.program, RunArguments);
 }
 
-// A count that does not convert runs once, one below 1 never.
-DoParts DoArguments(std::string_view argument) {
-  size_t blank = FindFirst(argument, ' ');
-  DoParts parts{};
-  parts.script = blank == 0 ? std::string_view{} : argument.substr(0, blank - 1);
-  parts.count_text = blank == 0 ? argument : argument.substr(blank);
-  parts.parsed_count = ParseInteger(parts.count_text);
-  parts.count = parts.parsed_count.error_position == 0 ? Low16(parts.parsed_count.value) : 1;
-  return parts;
-}
-
 void DoCommand(std::string_view, std::string_view argument) {
-  DoParts parts = DoArguments(argument);
-  BoundedString<255> tail = DoTail(parts.script);
-  for (int16_t run = 0; run < parts.count; ++run) platform::RunInterpreter("Veltrax.exe", tail);
+  language::DoParts parts = language::DoArguments(argument);
+  BoundedString<255> tail = language::DoTail(parts.script);
+  for (int16_t run = 0; run < parts.count; ++run) platform::RunInterpreter(language::kDoLauncher, tail);
 }
 
 void CallCommand(std::string_view, std::string_view argument) {
-  platform::RunInterpreter("VELTRAX.Exe", CallTail(argument));
+  platform::RunInterpreter(language::kCallLauncher, language::CallTail(argument));
 }
 
 // Nothing is restored afterwards: the text stays blinking cyan.
 void DosCommand(std::string_view, std::string_view) {
-  console::SetForeground(131);
+  console::SetForeground(screen::kBlinkBit | screen::kCyan);
   console::WriteText("Type Exit to Return To Program");
   console::WriteNewLine();
   platform::RunShell();

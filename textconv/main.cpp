@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/colours.h"
 #include "text/bounded_string.h"
-#include "process/command_line.h"
+#include "devices/command_line.h"
 #include "process/console.h"
 #include "devices/dos_names.h"
 #include "process/lifecycle.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
   console::Initialise();
   console::ClearScreen();
-  console::SetForeground(10);
+  console::SetForeground(screen::kLightGreen);
   WriteLine(kTitle);
   if (platform::ArgumentCount() < 2) {
     WriteLine("Syntax:  VXCONV <textfilename> <scriptname>");
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
       console::WriteNewLine();
       process::Exit(0);
     }
-    console::SetForeground(2);
+    console::SetForeground(screen::kGreen);
     console::WriteText(script_name);
     console::WriteText(" already exist, overwrite it? Y/N ");
     uint8_t key = console::ReadKeyNoEcho();
