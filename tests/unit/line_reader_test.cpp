@@ -7,7 +7,7 @@
 
 #include "platform/text_file.h"
 #include "textconv/conversion.h"
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
 
 namespace {
 
