@@ -108,7 +108,8 @@ TEST(BadInput, EveryByteInTokensReachesTheFileUnchanged) {
   std::string script = "~SET A=" + low + "~~SET B=" + high + "~~SET C=" + cut + "~~OPEN OUT.TXT~~APPEND A~~APPEND B~" +
                        "~APPEND C~~PRINT A~~PRINT B~~USE B~";
   std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::RunResult result = vxtest::ScriptRun(script).In(directory).Setting("VELTRAX_PRINTER=" + directory + "/PRINTED").Run();
+  vxtest::RunResult result =
+      vxtest::ScriptRun(script).In(directory).Setting("VELTRAX_PRINTER=" + directory + "/PRINTED").Run();
   ASSERT_TRUE(result.has_screen);
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
   std::string kept_of_cut = cut.substr(0, 255 - 7);  // "~SET C=" and 248 bytes, no closing "~"

@@ -80,18 +80,31 @@ const vxtest::ScreenCase kCases[] = {
     Yellow("backspace stops at column 1", "#\b\bab\bc#", {{1, "ac"}}),
     // The scroll moves the loading line's row up and fills row 25 in yellow.
     Yellow("a wrap on the last row scrolls", "~XY75,25~#abcdefghij#",
-           {{24, std::string(74, ' ') + "abcdef"}, {25, "ghij"}}, {{23, 1, 80, 0x0C}, {24, 1, 74, 0x07}, {25, 1, 80, 0x0E}}),
+           {{24, std::string(74, ' ') + "abcdef"}, {25, "ghij"}},
+           {{23, 1, 80, 0x0C}, {24, 1, 74, 0x07}, {25, 1, 80, 0x0E}}),
     // Six scrolls: the loading line's row moves up to row 18, rows 20 to 25 are filled in yellow.
     Yellow("literal text scrolls at row 25", ThirtyLines(), LastOfThirtyLines(),
-           {{18, 1, 80, 0x0C}, {18, 1, 7, 0x0E}, {20, 1, 80, 0x0E}, {21, 1, 80, 0x0E}, {22, 1, 80, 0x0E},
-            {23, 1, 80, 0x0E}, {24, 1, 80, 0x0E}, {25, 1, 80, 0x0E}}),
+           {{18, 1, 80, 0x0C},
+            {18, 1, 7, 0x0E},
+            {20, 1, 80, 0x0E},
+            {21, 1, 80, 0x0E},
+            {22, 1, 80, 0x0E},
+            {23, 1, 80, 0x0E},
+            {24, 1, 80, 0x0E},
+            {25, 1, 80, 0x0E}}),
     Yellow("output wraps after column 80", "#" + std::string(80, 'a') + "b\r\nc#",
            {{1, std::string(80, 'a')}, {2, "b"}, {3, "c"}}),
     Yellow("the longest script runs", "#OK#" + std::string(kLongestScript - 4, ' '), {{1, "OK"}}),
-    Yellow("a Ctrl-Z cuts a longer one to the longest", "#OK#" + std::string(kLongestScript - 4, ' ') + "\x1a" +
-           std::string(100, 'x'), {{1, "OK"}}),
-    {"a longer one is refused", "#OK#" + std::string(kLongestScript - 3, ' '),
-     {{1, "Script DEMO.VXC Too Long (over 32670 bytes)"}}, {}, 0x0C, kYellow, 1, 2},
+    Yellow("a Ctrl-Z cuts a longer one to the longest",
+           "#OK#" + std::string(kLongestScript - 4, ' ') + "\x1a" + std::string(100, 'x'), {{1, "OK"}}),
+    {"a longer one is refused",
+     "#OK#" + std::string(kLongestScript - 3, ' '),
+     {{1, "Script DEMO.VXC Too Long (over 32670 bytes)"}},
+     {},
+     0x0C,
+     kYellow,
+     1,
+     2},
 };
 
 TEST(RunLoop, WhatTheScriptShows) { vxtest::RunScreenCases(kCases, ""); }

@@ -13,6 +13,13 @@
 
 namespace {
 
+// A run told by its name, and the text it must show.
+struct Case {
+  const char* name;
+  vxtest::ScriptRun run;
+  std::string shown = "";
+};
+
 vxtest::Screen GoldenDump(const std::string& name) {
   vxtest::Screen screen;
   EXPECT_TRUE(vxtest::ReadDump(vxtest::GoldenPath("screens/" + name + "/expected.dump"), &screen)) << name;
@@ -20,16 +27,16 @@ vxtest::Screen GoldenDump(const std::string& name) {
 }
 
 TEST(Startup, ColourArgument) {
-  struct Case {
+  struct Colour {
     std::vector<std::string> arguments;
     uint8_t attribute;
   };
-  const Case kCases[] = {
+  const Colour kCases[] = {
       {{"DEMO", "14", "X"}, 0x0E},   {{"DEMO", "X", "X"}, 0x04},    {{"DEMO", "/LOAD", "10"}, 0x04},
       {{"DEMO", "10", "/LOAD"}, 0x0A}, {{"DEMO", "300", "X"}, 0x8C}, {{"DEMO", "$F", "X"}, 0x0F},
       {{"DEMO", "-1", "X"}, 0x8F},   {{"DEMO", "0", "X"}, 0x00},    {{"DEMO", "16", "X"}, 0x80},
   };
-  for (const Case& c : kCases) {
+  for (const Colour& c : kCases) {
     vxtest::RunResult result = vxtest::ScriptRun("#Hi#").Arguments(c.arguments).Run();
     ASSERT_TRUE(result.has_screen) << c.arguments[1];
     EXPECT_EQ(result.screen.Row(1), "Hi") << c.arguments[1];
@@ -43,10 +50,6 @@ TEST(Startup, ColourArgument) {
 // words end without it.
 TEST(Startup, ClosingScreenWithOneOrTwoArgumentsOnly) {
   const vxtest::Screen closing = GoldenDump("closing");
-  struct Case {
-    const char* name;
-    vxtest::ScriptRun run;
-  };
   const Case kCases[] = {
       {"one word", vxtest::ScriptRun("#Hi#").Arguments({"DEMO"})},
       {"two words, the colour red as without it", vxtest::ScriptRun("#Hi#").Arguments({"DEMO", "4"})},
@@ -59,18 +62,19 @@ TEST(Startup, ClosingScreenWithOneOrTwoArgumentsOnly) {
     EXPECT_EQ(vxtest::CompareScreens(result.screen, closing), "") << c.name;
   }
   vxtest::RunResult five = vxtest::ScriptRun("#Hi#").Arguments({"DEMO", "14", "X", "more", "words"}).Run();
-  EXPECT_EQ(vxtest::CompareScreens(five.screen, vxtest::ScreenExpectation{{{1, "Hi"}}, {{1, 1, 2, 0x0E}, {24, 1, 80, 0x0C}}}),
-            "");
+  EXPECT_EQ(
+      vxtest::CompareScreens(five.screen, vxtest::ScreenExpectation{{{1, "Hi"}}, {{1, 1, 2, 0x0E}, {24, 1, 80, 0x0C}}}),
+      "");
 }
 
 TEST(Startup, ScriptNameAndDefaultExtension) {
-  struct Case {
+  struct Name {
     const char* argument;
     const char* file;  // the file that exists
     bool found;
     const char* shown;  // the name in the missing message
   };
-  const Case kCases[] = {
+  const Name kCases[] = {
       {"DEMO", "DEMO.VXC", true, ""},
       {"demo", "DEMO.VXC", true, ""},  // letter case does not matter
       {"DEMO.TXT", "DEMO.TXT", true, ""},
@@ -78,7 +82,7 @@ TEST(Startup, ScriptNameAndDefaultExtension) {
       {"DEMO", "DEMO", false, "DEMO.VXC"},
       {"DEMO.TXT", "DEMO.TXT.VXC", false, "DEMO.TXT"},
   };
-  for (const Case& c : kCases) {
+  for (const Name& c : kCases) {
     vxtest::RunResult result = vxtest::ScriptRun().File(c.file, "#Found#").Arguments({c.argument, "7", "X"}).Run();
     ASSERT_TRUE(result.has_screen) << c.argument;
     EXPECT_EQ(result.screen.Row(1), c.found ? "Found" : std::string("Script ") + c.shown + " Missing")
@@ -98,11 +102,6 @@ TEST(Startup, ScriptNameAndDefaultExtension) {
 // Missing, or typed at the prompt and missing: the message in light red on a
 // screen cleared in it, and the run ends well.
 TEST(Startup, MissingScript) {
-  struct Case {
-    const char* name;
-    vxtest::ScriptRun run;
-    std::string shown;
-  };
   const Case kCases[] = {
       {"on the command line", vxtest::ScriptRun().Arguments({"DEMO"}), "Script DEMO.VXC Missing"},
       {"typed at the prompt: no extension added", vxtest::ScriptRun().File("DEMO.VXC", "#Hi#").Keys("DEMO\r"),

@@ -60,7 +60,8 @@ struct PromptCase {
 void RunPromptCases(std::span<const PromptCase> cases) {
   std::vector<vxtest::ScreenCase> screens;
   for (const PromptCase& c : cases) {
-    screens.push_back({c.name, c.script, c.rows, c.spans, 0x07, {"DEMO", "7", "X"}, 1, c.cursor_row, c.keys, c.exit_code});
+    screens.push_back(
+        {c.name, c.script, c.rows, c.spans, 0x07, {"DEMO", "7", "X"}, 1, c.cursor_row, c.keys, c.exit_code});
   }
   vxtest::RunScreenCases(screens);
 }

@@ -480,7 +480,8 @@ TEST(Flushing, VxsplitWritesEveryBodyByteAtOnce) {
 // waits for the next one. The text is its standard input, which it opens
 // more than once.
 TEST(Flushing, VxconvWritesEveryLineAtOnce) {
-  vxtest::ScriptRun convert = vxtest::ScriptRun().Program("vxconv").Arguments({"/dev/stdin", "demo.vxc"}).KeysFrom("keys");
+  vxtest::ScriptRun convert =
+      vxtest::ScriptRun().Program("vxconv").Arguments({"/dev/stdin", "demo.vxc"}).KeysFrom("keys");
   vxtest::RunResult result =
       RunFedByFifo(convert, "keys", [](int fd, const std::string& folder) {
         Send(fd, "first\r\n");

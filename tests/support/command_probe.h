@@ -27,7 +27,8 @@ inline std::string MissingCommand(const std::vector<std::string>& commands) {
   for (const std::string& command : commands) {
     for (const Probe& probe : kProbes) {
       if (command != probe.command) continue;
-      RunResult result = ScriptRun().File("PROBE.VXC", probe.script).Arguments({"PROBE", "7", "X"}).Keys(probe.keys).Run();
+      RunResult result =
+          ScriptRun().File("PROBE.VXC", probe.script).Arguments({"PROBE", "7", "X"}).Keys(probe.keys).Run();
       if (result.exit_code != 0 || !result.has_screen || result.screen.Row(probe.row) != probe.shows) {
         return command;
       }

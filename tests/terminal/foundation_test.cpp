@@ -50,7 +50,8 @@ TEST(TerminalFoundation, ScrollingAndTheClosingScreen) {
     vxtest::Tmux terminal;
     terminal.RunAndHold(lines.Prepare(), lines.CommandLine());
     ASSERT_EQ(terminal.WaitForExit(), 0);
-    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), lines.Run().screen), "") << arguments.size() << " words";
+    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), lines.Run().screen), "")
+        << arguments.size() << " words";
     vxtest::ExpectSaneTerminal(terminal, 1, 24);
   }
 }

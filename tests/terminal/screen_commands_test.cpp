@@ -55,7 +55,8 @@ TEST(TerminalScreenCommands, ColoursAndCursorAsTheDumpHasThem) {
 // left sane with its cursor below the banner.
 TEST(TerminalScreenCommands, HaltLeavesTheTerminalSane) {
   REQUIRE_TMUX();
-  vxtest::ScriptRun halt = vxtest::ScriptRun("~BCOLOR1~~CLEAR~#shown, then cleared#~YELLOW~~Halt~~CLEAR~#never shown#~MORE~");
+  vxtest::ScriptRun halt =
+      vxtest::ScriptRun("~BCOLOR1~~CLEAR~#shown, then cleared#~YELLOW~~Halt~~CLEAR~#never shown#~MORE~");
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"DEMO"}, std::vector<std::string>{"DEMO", "14", "X"}}) {
     halt.Arguments(arguments);
