@@ -39,11 +39,8 @@ std::string Over(std::string row, int column, const std::string& text) {
   return row;
 }
 
-vxtest::RunResult RunScript(const std::string& script, const std::vector<std::string>& settings = {}) {
-  vxtest::ScriptRun run("~CLEAR~" + script);  // the loading line leaves row 24 light red
-  for (const std::string& setting : settings) run.Setting(setting);
-  return run.Run();
-}
+// The loading line leaves row 24 light red: the scripts start by clearing it.
+vxtest::ScriptRun Cleared(const std::string& script) { return vxtest::ScriptRun("~CLEAR~" + script); }
 
 // ---- The prompts ----
 
@@ -133,9 +130,13 @@ TEST(TimingCommands, TimeAndDateOfAGivenClock) {
   if (access(kFakeTimeLibrary, R_OK) != 0) GTEST_SKIP() << "libfaketime is not installed";
   for (const ClockCase& c : kClockCases) {
     vxtest::RunResult result =
-        RunScript(c.script, {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + c.clock,
-                   "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC",
-                   "ASAN_OPTIONS=verify_asan_link_order=0"});  // a sanitizer build takes the preload too
+        Cleared(c.script)
+            .Setting(std::string("LD_PRELOAD=") + kFakeTimeLibrary)
+            .Setting(std::string("FAKETIME=") + c.clock)
+            .Setting("FAKETIME_DONT_FAKE_MONOTONIC=1")
+            .Setting("TZ=UTC")
+            .Setting("ASAN_OPTIONS=verify_asan_link_order=0")  // a sanitizer build takes the preload too
+            .Run();
     ASSERT_TRUE(result.has_screen) << c.clock;
     EXPECT_EQ(result.screen.Row(1), c.row_one) << c.clock << " " << c.script;
   }
@@ -151,7 +152,7 @@ std::string LocalClockText(time_t when) {
 
 TEST(TimingCommands, TimeAndDateOfTheRealClock) {
   time_t before = time(nullptr);
-  vxtest::RunResult result = RunScript("~GREEN~~TIME~~WHITE~# #~DATE~");
+  vxtest::RunResult result = Cleared("~GREEN~~TIME~~WHITE~# #~DATE~").Run();
   time_t after = time(nullptr);
   ASSERT_TRUE(result.has_screen);
   std::vector<std::string> possible;
@@ -280,7 +281,7 @@ std::string CaptureSetting(const std::string& directory) { return "VELTRAX_SOUND
 TEST(TimingCommands, SoundCapture) {
   for (const SoundCase& c : kSoundCases) {
     std::string directory = vxtest::MakeTemporaryDirectory();
-    vxtest::RunResult result = RunScript(c.script, {CaptureSetting(directory)});
+    vxtest::RunResult result = Cleared(c.script).Setting(CaptureSetting(directory)).Run();
     EXPECT_EQ(result.exit_code, 0) << c.name;
     ExpectCapture(vxtest::ReadFile(directory + "/sound.wav"), c.segments, c.name);
   }
@@ -289,14 +290,14 @@ TEST(TimingCommands, SoundCapture) {
 TEST(TimingCommands, SoundCaptureOfAChainAndOfAQuietRun) {
   std::string directory = vxtest::MakeTemporaryDirectory();
   vxtest::WriteFile(directory + "/sound.wav", "stale samples of an earlier run");
-  vxtest::RunResult result = vxtest::ScriptRun("~CLEAR~~SOUND440,100~~DO CHILD 1~~SOUND880,100~")
+  vxtest::RunResult result = Cleared("~SOUND440,100~~DO CHILD 1~~SOUND880,100~")
                                   .File("CHILD.VXC", "~SOUND660,100~")
                                   .Setting(CaptureSetting(directory))
                                   .Run();
   EXPECT_EQ(result.exit_code, 0);
   ExpectCapture(vxtest::ReadFile(directory + "/sound.wav"), {{440, 100}, {660, 100}, {880, 100}}, "chain");
 
-  result = RunScript("#no tone#", {CaptureSetting(directory)});
+  result = Cleared("#no tone#").Setting(CaptureSetting(directory)).Run();
   EXPECT_EQ(result.exit_code, 0);
   ExpectCapture(vxtest::ReadFile(directory + "/sound.wav"), {}, "quiet run");
 }
@@ -378,7 +379,7 @@ TEST(TimingCommands, ToneReachesTheSoundDevice) {
   std::string played = home + "/played.raw";
   vxtest::WriteFile(home + "/.asoundrc", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" + played +
                                              "\"\n  format \"raw\"\n}\n");
-  vxtest::RunResult result = RunScript("~SOUND440,500~#done#", {"HOME=" + home});
+  vxtest::RunResult result = Cleared("~SOUND440,500~#done#").Setting("HOME=" + home).Run();
   EXPECT_EQ(result.exit_code, 0);
   ASSERT_TRUE(result.has_screen);
   EXPECT_EQ(result.screen.Row(1), "done");
@@ -443,7 +444,7 @@ const DurationCase kDurationCases[] = {
 TEST(TimingCommands, Durations) {
   for (const DurationCase& c : kDurationCases) {
     int64_t started = vxtest::NowMs();
-    vxtest::RunResult result = RunScript(c.script + "#*#");
+    vxtest::RunResult result = Cleared(c.script + "#*#").Run();
     int64_t elapsed = vxtest::NowMs() - started;
     EXPECT_EQ(result.exit_code, 0) << c.name;
     EXPECT_EQ(result.screen.Row(1), "*") << c.name;

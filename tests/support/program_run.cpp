@@ -145,10 +145,10 @@ RunResult Run(const ProgramRun& run) {
     chmod(scratch.c_str(), 0777);
     chmod(result.directory.c_str(), 0777);
   }
+  std::string input_path = run.keys_from.empty() ? keys_path : result.directory + "/" + run.keys_from;
   pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
-    std::string input_path = run.keys_from.empty() ? keys_path : result.directory + "/" + run.keys_from;
     int input = open(input_path.c_str(), O_RDONLY);
     int output = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int error = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
