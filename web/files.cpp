@@ -67,6 +67,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string&
     reason = std::strerror(errno);
     return false;
   }
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    reason = std::strerror(EISDIR);
+    return false;
+  }
   std::string temporary = Folder(path) + "/.vxweb-XXXXXX";
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
