@@ -12,8 +12,9 @@ using Json = nlohmann::json;
 
 constexpr int kMaximumSize = 10000;  // columns or rows: far beyond any terminal
 
-// The library's message without its "[json.exception...] " prefix.
-std::string ParseFailure(const Json::parse_error& failure) {
+// The library's message without its "[json.exception...] " prefix. A number
+// too large for a double is its out_of_range, not a parse_error.
+std::string ParseFailure(const Json::exception& failure) {
   std::string_view what = failure.what();
   size_t end = what.find("] ");
   if (end != std::string_view::npos) what.remove_prefix(end + 2);
@@ -54,7 +55,7 @@ bool ReadHeader(std::string_view line, std::string_view text, Cast& cast, CastEr
   Json header;
   try {
     header = Json::parse(line);
-  } catch (const Json::parse_error&) {
+  } catch (const Json::exception&) {
     if (IsFirstVersion(text)) return Fail(error, 0, "an asciicast version 1 recording; vxweb reads version 2");
     return Fail(error, 1, "not an asciicast recording: the first line is no JSON header");
   }
@@ -100,6 +101,9 @@ bool ReadCast(std::string_view text, Cast& cast, CastError& error) {
     start = end + 1;
     ++line_number;
     if (line.empty()) continue;
+    // The JSON library takes a NUL for the end of its input and would pass
+    // over the rest of the line unread.
+    if (line.find('\0') != std::string_view::npos) return Fail(error, line_number, "a NUL byte, which JSON never holds");
     if (!header_read) {
       if (line_number != 1) return Fail(error, line_number, "not an asciicast recording: the header is not the first line");
       if (!ReadHeader(line, text, cast, error)) return false;
@@ -109,7 +113,7 @@ bool ReadCast(std::string_view text, Cast& cast, CastError& error) {
     Json event;
     try {
       event = Json::parse(line);
-    } catch (const Json::parse_error& failure) {
+    } catch (const Json::exception& failure) {
       return Fail(error, line_number, "no JSON event: " + ParseFailure(failure));
     }
     if (!event.is_array() || event.size() != 3 || !event[0].is_number() || !event[1].is_string()) {

@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     Say(recording_path + ": " + reason);
     return kExitFailed;
   }
+  // The player reads the header as JSON, which a byte order mark is not.
+  if (recording.rfind("\xEF\xBB\xBF", 0) == 0) recording.erase(0, 3);
   web::Cast cast;
   web::CastError error;
   if (!web::ReadCast(recording, cast, error)) {

@@ -112,6 +112,10 @@ const BadCase kBadCases[] = {
     {kHeader + "\n[0.1, \"o\", \"\\udc00\\ud800\"]\n", 2, "no JSON event: "},
     {kHeader + "\n[0.1, \"o\", \"\xC3\x28\"]\n", 2, "no JSON event: "},
     {kHeader + "\n[0.1, \"o\", \"a\tb\"]\n", 2, "no JSON event: "},
+    {kHeader + "\n[1e999, \"o\", \"x\"]\n", 2, "no JSON event: number overflow parsing '1e999'"},
+    {R"({"version": 2, "width": 1e999, "height": 25})", 1, "not an asciicast recording: the first line is no JSON header"},
+    {kHeader + std::string("\0[0, \"o\", \"x\"]\n", 15), 1, "a NUL byte, which JSON never holds"},
+    {kHeader + "\n" + std::string("[0.1, \"o\", \"x\"]\0garbage\n", 24), 2, "a NUL byte, which JSON never holds"},
 };
 
 TEST(CastReader, RefusesWhatIsNoVersionTwoRecording) {
