@@ -1,6 +1,8 @@
 // vxweb as a user runs it: the page it writes and where, the player it finds,
 // and every refusal with its message and exit code, nothing lost on the way.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -103,6 +105,29 @@ TEST(Vxweb, TakesThePlayerFromTheSetting) {
             "vxweb: asciinema-player not found in /nonexistent (VELTRAX_PLAYER_DIR names a folder with "
             "asciinema-player.min.js and asciinema-player.css)\n");
   EXPECT_FALSE(missing.HasFile("run.html"));
+}
+
+// A copy of the program outside the build looks where an installation would
+// have put the player, beside it, and nowhere in the build.
+TEST(Vxweb, SaysWhereAnInstalledCopyLookedForThePlayer) {
+  if (access("/usr/local/share/veltrax/player", F_OK) == 0) GTEST_SKIP() << "a player is installed in /usr/local";
+  std::string root = vxtest::MakeTemporaryDirectory();
+  mkdir((root + "/bin").c_str(), 0755);
+  std::string copy = root + "/bin/vxweb";
+  vxtest::WriteFile(copy, vxtest::ReadFile(vxtest::ProgramPath("vxweb")));
+  chmod(copy.c_str(), 0755);
+  vxtest::ProgramRun run;
+  run.program = copy;
+  run.files = {{"run.cast", kRecording}};
+  run.arguments = {"run.cast"};
+  vxtest::RunResult result = vxtest::Run(run);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.standard_error, "vxweb: asciinema-player not found in " + root +
+                                       "/share/veltrax/player (install veltrax again, or set VELTRAX_PLAYER_DIR)\n");
+  EXPECT_FALSE(result.HasFile("run.html"));
+  unlink(copy.c_str());
+  rmdir((root + "/bin").c_str());
+  rmdir(root.c_str());
 }
 
 TEST(Vxweb, RefusesAndSaysWhy) {
