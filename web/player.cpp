@@ -67,13 +67,14 @@ bool FindPlayer(PlayerBundle& player, std::string& error) {
   }
   std::string executable_folder = ExecutableFolder();
   std::string prefix = executable_folder.substr(0, executable_folder.rfind('/'));
-  std::vector<std::string> places = {prefix + "/share/veltrax/player", VELTRAX_INSTALLED_PLAYER_DIR};
-  // Only the build's own program looks into the build: an installed one
-  // never reaches into the tree it was built in.
+  // The build's own program takes the build's player, never an installed
+  // one; an installed program never reaches into the tree it was built in.
   bool in_build = !executable_folder.empty() && SameFile(executable_folder, VELTRAX_BUILD_BIN_DIR);
+  std::vector<std::string> places;
   if (in_build) {
-    places.push_back(VELTRAX_BUILD_PLAYER_DIR);
-    places.push_back(VELTRAX_SOURCE_PLAYER_DIR);
+    places = {VELTRAX_BUILD_PLAYER_DIR, VELTRAX_SOURCE_PLAYER_DIR};
+  } else {
+    places = {prefix + "/share/veltrax/player", VELTRAX_INSTALLED_PLAYER_DIR};
   }
   for (const std::string& place : places) {
     std::string folder = BundleIn(place);
