@@ -22,9 +22,7 @@ using vxtest::ScriptRun;
 
 int Count(const std::string &text, const std::string &what) {
   int count = 0;
-  for (size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + what.size()))
-    ++count;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
   return count;
 }
 
@@ -34,13 +32,12 @@ TEST(Abuse, ACursorReportComingLateNeverAnswersAPrompt) {
   struct Case {
     const char *name;
     std::string script;
-    int queries; // at start-up, and after every program that is not an
-                 // interpreter
+    int queries;  // at start-up, and after every program that is not an
+                  // interpreter
   };
   const Case kCases[] = {
       {"the query at start-up", "~MORE~~MORE~#done#", 1},
-      {"and the one after a started program",
-       "~RUN /bin/true~~MORE~~MORE~#done#", 2},
+      {"and the one after a started program", "~RUN /bin/true~~MORE~~MORE~#done#", 2},
   };
   for (const Case &c : kCases) {
     std::string directory = vxtest::MakeTemporaryDirectory();
@@ -50,15 +47,12 @@ TEST(Abuse, ACursorReportComingLateNeverAnswersAPrompt) {
     ASSERT_TRUE(program.WaitForOutput("Continue--")) << c.name;
     ASSERT_EQ(Count(program.Output(), "\x1b[6n"), c.queries) << c.name;
     program.ReadFor(1000);
-    for (int query = 1; query <= c.queries; ++query)
-      program.Send("\x1b[12;40R");
+    for (int query = 1; query <= c.queries; ++query) program.Send("\x1b[12;40R");
     program.ReadFor(300);
-    EXPECT_TRUE(program.Running())
-        << c.name << ": the first prompt passed by itself";
+    EXPECT_TRUE(program.Running()) << c.name << ": the first prompt passed by itself";
     program.Send("a");
     program.ReadFor(300);
-    EXPECT_TRUE(program.Running())
-        << c.name << ": the second prompt passed by itself";
+    EXPECT_TRUE(program.Running()) << c.name << ": the second prompt passed by itself";
     program.Send("b");
     EXPECT_EQ(program.WaitForExit(), 0) << c.name;
     EXPECT_NE(program.Output().find("done"), std::string::npos) << c.name;
@@ -70,26 +64,20 @@ TEST(Abuse, ACursorReportComingLateNeverAnswersAPrompt) {
 TEST(Abuse, AStartedProgramSpoilingTheSharedStateHarmsNoOne) {
   for (const char *how : {"cursor", "bells", "truncate", "everything"}) {
     std::string directory = vxtest::MakeTemporaryDirectory();
-    ASSERT_EQ(symlink(vxtest::ProgramPath("spoil_state").c_str(),
-                      (directory + "/SPOIL").c_str()),
-              0);
+    ASSERT_EQ(symlink(vxtest::ProgramPath("spoil_state").c_str(), (directory + "/SPOIL").c_str()), 0);
     // Text right after the program, where the spoilt cursor would put it, then
     // at known places.
-    RunResult result = ScriptRun(std::string("~RUN SPOIL :") + how +
-                                 "~#at once#~XY1,5~#after#~XY1,1~#top#")
-                           .In(directory)
-                           .Run();
+    RunResult result =
+        ScriptRun(std::string("~RUN SPOIL :") + how + "~#at once#~XY1,5~#after#~XY1,1~#top#").In(directory).Run();
     EXPECT_EQ(result.exit_code, 0) << how;
     ASSERT_TRUE(result.has_screen) << how;
-    EXPECT_NE(result.File("spoil.log").find("spoilt"), std::string::npos)
-        << how << ": the program did not run";
+    EXPECT_NE(result.File("spoil.log").find("spoilt"), std::string::npos) << how << ": the program did not run";
     EXPECT_EQ(result.screen.Row(1).substr(0, 3), "top") << how;
     EXPECT_EQ(result.screen.Row(5).substr(0, 5), "after") << how;
     EXPECT_GE(result.screen.cursor_column, 1) << how;
     EXPECT_LE(result.screen.cursor_column, 80) << how;
     if (std::string(how) == "truncate") {
-      EXPECT_EQ(result.File("spoil.log"),
-                "shrink refused\ngrow refused\ntruncate spoilt\n");
+      EXPECT_EQ(result.File("spoil.log"), "shrink refused\ngrow refused\ntruncate spoilt\n");
     }
   }
 }
@@ -97,9 +85,7 @@ TEST(Abuse, AStartedProgramSpoilingTheSharedStateHarmsNoOne) {
 TEST(Abuse, BellsASpoiltStateCountsRingAtMostThreeTimes) {
   std::string directory = vxtest::MakeTemporaryDirectory();
   vxtest::WriteFile(directory + "/DEMO.VXC", "~RUN SPOIL :bells~#x#~MORE~");
-  ASSERT_EQ(symlink(vxtest::ProgramPath("spoil_state").c_str(),
-                    (directory + "/SPOIL").c_str()),
-            0);
+  ASSERT_EQ(symlink(vxtest::ProgramPath("spoil_state").c_str(), (directory + "/SPOIL").c_str()), 0);
   PtyProgram program(directory, {"veltrax", "DEMO", "7", "X"});
   ASSERT_TRUE(program.WaitForOutput("Continue--", 5000));
   program.Send("k");
@@ -113,26 +99,22 @@ TEST(Abuse, ARunawayChainEndsAtTheDepthLimit) {
   struct Case {
     const char *name;
     std::string script;
-    std::string limit; // VELTRAX_DEPTH_LIMIT, empty for the built-in one
-    size_t runs;       // lines appended, one by each level that ran
+    std::string limit;  // VELTRAX_DEPTH_LIMIT, empty for the built-in one
+    size_t runs;        // lines appended, one by each level that ran
   };
   const Case kCases[] = {
       {"~CALL SELF", "~OPEN LOG~~APPEND <x>~~CALL SELF 7~", "", 200},
-      {"~DO SELF 2, a limit of 5", "~OPEN LOG~~APPEND <x>~~DO SELF 2~", "5",
-       1 + 2 + 4 + 8 + 16},
-      {"a limit above the built-in one is not taken",
-       "~OPEN LOG~~APPEND <x>~~CALL SELF 7~", "5000", 200},
+      {"~DO SELF 2, a limit of 5", "~OPEN LOG~~APPEND <x>~~DO SELF 2~", "5", 1 + 2 + 4 + 8 + 16},
+      {"a limit above the built-in one is not taken", "~OPEN LOG~~APPEND <x>~~CALL SELF 7~", "5000", 200},
   };
   for (const Case &c : kCases) {
     ScriptRun run;
     run.Program("/usr/bin/prlimit")
-        .Arguments(
-            {"--nproc=600", vxtest::ProgramPath("veltrax"), "SELF", "7", "X"})
+        .Arguments({"--nproc=600", vxtest::ProgramPath("veltrax"), "SELF", "7", "X"})
         .File("SELF.VXC", c.script)
         .Unprivileged()
         .Timeout(60);
-    if (!c.limit.empty())
-      run.Setting("VELTRAX_DEPTH_LIMIT=" + c.limit);
+    if (!c.limit.empty()) run.Setting("VELTRAX_DEPTH_LIMIT=" + c.limit);
     RunResult result = run.Run();
     EXPECT_FALSE(result.timed_out) << c.name;
     EXPECT_EQ(result.exit_code, 0) << c.name << "\n" << result.standard_error;
@@ -147,28 +129,18 @@ TEST(Abuse, VxsplitFollowsNoSymbolicLink) {
   vxtest::WriteFile(outside + "/TARGET.VXC", "keep me");
   std::string directory = vxtest::MakeTemporaryDirectory();
   ASSERT_EQ(symlink(outside.c_str(), (directory + "/LINK").c_str()), 0);
-  ASSERT_EQ(symlink((outside + "/TARGET.VXC").c_str(),
-                    (directory + "/A.VXC").c_str()),
-            0);
-  RunResult result =
-      ScriptRun()
-          .Program("vxsplit")
-          .In(directory)
-          .File("DEMO.VXL",
-                "%LINK\\X%through the folder|%A%over the target|%B%fine|")
-          .Arguments({"DEMO"})
-          .Run();
+  ASSERT_EQ(symlink((outside + "/TARGET.VXC").c_str(), (directory + "/A.VXC").c_str()), 0);
+  RunResult result = ScriptRun()
+                         .Program("vxsplit")
+                         .In(directory)
+                         .File("DEMO.VXL", "%LINK\\X%through the folder|%A%over the target|%B%fine|")
+                         .Arguments({"DEMO"})
+                         .Run();
   EXPECT_EQ(result.exit_code, 0);
   std::string shown = result.screen.Text();
-  EXPECT_NE(
-      shown.find(
-          "Skipped Script LINK\\X.VXC: the name leads through a symbolic link"),
-      std::string::npos)
+  EXPECT_NE(shown.find("Skipped Script LINK\\X.VXC: the name leads through a symbolic link"), std::string::npos)
       << shown;
-  EXPECT_NE(shown.find(
-                "Skipped Script A.VXC: the name leads through a symbolic link"),
-            std::string::npos)
-      << shown;
+  EXPECT_NE(shown.find("Skipped Script A.VXC: the name leads through a symbolic link"), std::string::npos) << shown;
   EXPECT_EQ(vxtest::ReadFile(outside + "/TARGET.VXC"), "keep me");
   EXPECT_EQ(vxtest::Listing(outside), (std::set<std::string>{"TARGET.VXC"}));
   EXPECT_EQ(result.File("B.VXC"), "fine");
@@ -185,8 +157,7 @@ TEST(Abuse, VxconvReadsItsTextFromANamedPipe) {
       .Timeout(10)
       .WhileRunning([](int, const std::string &directory) {
         int fd = open((directory + "/TEXT").c_str(), O_WRONLY);
-        if (fd < 0)
-          return;
+        if (fd < 0) return;
         const std::string lines = "first line\r\nsecond line\r\n";
         ssize_t ignored = write(fd, lines.data(), lines.size());
         (void)ignored;
@@ -212,22 +183,19 @@ TEST(Abuse, KeysTypedAheadCrossAStartedScriptWhole) {
   };
   const Case kCases[] = {
       {"Esc with a key in its wait", "\x1bxyz\rlast\r", "xyz", "last"},
-      {"a UTF-8 lead byte before a byte that does not go on", "\xc3(ab\rend\r",
-       "(ab", "end"},
+      {"a UTF-8 lead byte before a byte that does not go on", "\xc3(ab\rend\r", "(ab", "end"},
   };
   for (const Case &c : kCases) {
-    RunResult result =
-        ScriptRun()
-            .File("MAIN.VXC",
-                  "~MORE~~CALL CHILD 7 X~~GET B~~OPEN OUT~~APPEND B~")
-            .File("CHILD.VXC", "~GET A~~OPEN CHILD.OUT~~APPEND A~")
-            .Arguments({"MAIN", "7", "X"})
-            .Keys(c.keys)
-            .Run();
+    RunResult result = ScriptRun()
+                           .File("MAIN.VXC", "~MORE~~CALL CHILD 7 X~~GET B~~OPEN OUT~~APPEND B~")
+                           .File("CHILD.VXC", "~GET A~~OPEN CHILD.OUT~~APPEND A~")
+                           .Arguments({"MAIN", "7", "X"})
+                           .Keys(c.keys)
+                           .Run();
     EXPECT_EQ(result.exit_code, 0) << c.name << "\n" << result.screen.Text();
     EXPECT_EQ(result.File("CHILD.OUT"), c.child_line + "\r\n") << c.name;
     EXPECT_EQ(result.File("OUT"), c.caller_line + "\r\n") << c.name;
   }
 }
 
-} // namespace
+}  // namespace
