@@ -110,7 +110,7 @@ void CannotRead(const char* name, const char* reason) {
 // Checks one script named as veltrax's first word names it; false when it cannot be read.
 bool CheckFile(const char* argument, int home) {
   BoundedString<255> name(argument);
-  if (FindFirst(name, '.') == 0) name.Append(".VXC");
+  if (!HasExtension(name)) name.Append(".VXC");
   dos_names::ResolvedName resolved = dos_names::Resolve(name);
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) {
     CannotRead(argument, "a device, not a script file");

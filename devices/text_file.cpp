@@ -67,6 +67,7 @@ constexpr bool RowsInKindOrder() {
 static_assert(RowsInKindOrder(), "the device table is indexed by kind");
 
 int g_last_io_error = 0;
+int g_last_os_error = 0;
 
 void WriteError(std::string_view text) {
   ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
@@ -83,14 +84,14 @@ size_t ReadPlainLine(char* out, size_t capacity) {
   return length;
 }
 void WritePlain(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
-void FailPlainly(int code, IoSite, int os_error, std::string_view subject) {
+void FailPlainly(int code, IoSite, int os_error, std::string_view subject, std::string_view reason) {
   WriteError(program_invocation_short_name);
   WriteError(": ");
   if (!subject.empty()) {
     WriteError(subject);
     WriteError(": ");
   }
-  WriteError(os_error != 0 ? strerror(os_error) : "input/output error");
+  WriteError(!reason.empty() ? reason : os_error != 0 ? strerror(os_error) : "input/output error");
   WriteError("\n");
   os::Exit(code);
 }
@@ -133,8 +134,8 @@ int OpenErrorCode(int os_error, const char* path) {
 
 void SetFileServices(const FileServices& services) { g_services = services; }
 
-void FileFailure(int code, IoSite site, int os_error, std::string_view subject) {
-  g_services.fail(code, site, os_error, subject);
+void FileFailure(int code, IoSite site, int os_error, std::string_view subject, std::string_view reason) {
+  g_services.fail(code, site, os_error, subject, reason);
   os::Exit(code);  // a failure handler does not return
 }
 
@@ -144,11 +145,14 @@ int LastIoError() {
   return code;
 }
 
+int LastOsError() { return g_last_os_error; }
+
 void TextFileHandle::Assign(std::string_view name) { name_.Assign(name.substr(0, 79)); }
 
 bool TextFileHandle::Fail(int code, IoSite site, int os_error, OnFailure on_failure) {
   if (on_failure == OnFailure::kRecord) {
     g_last_io_error = code;
+    g_last_os_error = os_error;
     return false;
   }
   FileFailure(code, site, os_error, name_.View());
@@ -371,8 +375,9 @@ void TextFileHandle::PassOn(IoSite site) {
   buffer_length_ = 0;
   if (written) return;
   if (kind_ == Kind::kPrinter) {
-    printer::ReportFailure();
-    FileFailure(kDeviceWriteFault, IoSite::kPrinterWrite);
+    char reason[64];
+    std::string_view destination = printer::Failure(reason);
+    FileFailure(kDeviceWriteFault, IoSite::kPrinterWrite, 0, destination, reason);
   }
   FileFailure(DeviceOf(kind_).write_failure, site, os_error, name_.View());
 }
@@ -441,8 +446,9 @@ void OpenPrinterDevice() {
 
 void FinishPrinter(int exit_code) {
   if (printer::Finish() || exit_code != 0) return;
-  printer::ReportFailure();
-  FileFailure(kDeviceWriteFault, IoSite::kPrinterFinish);
+  char reason[64];
+  std::string_view destination = printer::Failure(reason);
+  FileFailure(kDeviceWriteFault, IoSite::kPrinterFinish, 0, destination, reason);
 }
 
 }  // namespace platform

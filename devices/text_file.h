@@ -54,19 +54,22 @@ struct FileServices {
   size_t (*read_console_line)(char* out, size_t capacity);
   void (*write_console)(std::string_view text);
   // Ends the program: "Runtime error NNN at XXXX:XXXX." and the code as exit
-  // code; the operating system's reason (an errno value, 0 for none) and the
-  // file's name may follow on standard error.
-  void (*fail)(int code, IoSite site, int os_error, std::string_view subject);
+  // code; the file's name and why (the operating system's errno, 0 for none,
+  // or a reason in words) may follow on standard error.
+  void (*fail)(int code, IoSite site, int os_error, std::string_view subject, std::string_view reason);
   void (*opened)(TextFileHandle* handle);
   void (*closed)(TextFileHandle* handle);
 };
 void SetFileServices(const FileServices& services);
 
 // Ends the program through FileServices::fail.
-[[noreturn]] void FileFailure(int code, IoSite site, int os_error = 0, std::string_view subject = {});
+[[noreturn]] void FileFailure(int code, IoSite site, int os_error = 0, std::string_view subject = {},
+                              std::string_view reason = {});
 
 // The code of the last failed open made with OnFailure::kRecord; cleared when read.
 int LastIoError();
+// The operating system's errno of that failure, 0 for none.
+int LastOsError();
 
 enum class OnFailure { kExit, kRecord };
 

@@ -16,7 +16,7 @@ BoundedString<255> RunArguments;
 }  // namespace
 
 void RunSubScript(std::string_view name) {
-  platform::RunInterpreter(language::kSubScriptLauncher, language::SubScriptTail(name));
+  platform::RunInterpreter(language::SubScriptTail(name));
 }
 
 void RunCommand(std::string_view, std::string_view argument) {
@@ -28,11 +28,11 @@ void RunCommand(std::string_view, std::string_view argument) {
 void DoCommand(std::string_view, std::string_view argument) {
   language::DoParts parts = language::DoArguments(argument);
   BoundedString<255> tail = language::DoTail(parts.script);
-  for (int16_t run = 0; run < parts.count; ++run) platform::RunInterpreter(language::kDoLauncher, tail);
+  for (int16_t run = 0; run < parts.count; ++run) platform::RunInterpreter(tail);
 }
 
 void CallCommand(std::string_view, std::string_view argument) {
-  platform::RunInterpreter(language::kCallLauncher, language::CallTail(argument));
+  platform::RunInterpreter(language::CallTail(argument));
 }
 
 // Nothing is restored afterwards: the text stays blinking cyan.

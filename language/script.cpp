@@ -15,7 +15,7 @@ bool LoadScript(platform::TextFileHandle& file) {
 
 BoundedString<64> ScriptFileName(std::string_view word) {
   BoundedString<64> name(word);
-  if (FindFirst(name, '.') == 0) name.Append(".VXC");
+  if (!HasExtension(name)) name.Append(".VXC");
   return name;
 }
 

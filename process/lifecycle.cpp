@@ -145,6 +145,12 @@ void Exit(int code) {
   os::Exit(code);
 }
 
+void QuitChain() {
+  console::State().chain.quitting = 1;
+  keyboard::Discard();
+  Exit(kQuitExitCode);
+}
+
 void Reset() {
   g_exiting = 0;
   g_child = 0;

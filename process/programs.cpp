@@ -82,6 +82,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   }
   // Whatever the program did to the shared memory, it is sound again.
   console::MakeStateSound(console::State());
+  if (console::State().chain.quitting) process::QuitChain();
   console::TakeTypedAhead();
   console::State().chain.handover_parent = 0;
   terminal::IgnoreBreak(false);
@@ -124,12 +125,8 @@ void RunShell() {
   Spawn(shell, shell, "", ProgramKind::kForeign);
 }
 
-void RunInterpreter(std::string_view launcher_name, std::string_view tail) {
-  char argument_zero[kPathLimit + 1];
-  size_t length = launcher_name.size() < kPathLimit ? launcher_name.size() : kPathLimit;
-  std::memcpy(argument_zero, launcher_name.data(), length);
-  argument_zero[length] = '\0';
-  Spawn("/proc/self/exe", argument_zero, tail, ProgramKind::kInterpreter);
+void RunInterpreter(std::string_view tail) {
+  Spawn("/proc/self/exe", program_invocation_name, tail, ProgramKind::kInterpreter);
 }
 
 }  // namespace platform

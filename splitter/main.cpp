@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     process::Exit(0);
   }
   BoundedString<255> source_name = platform::Argument(1);
-  if (FindFirst(source_name, '.') == 0) source_name.Append(".VXL");
+  if (!HasExtension(source_name)) source_name.Append(".VXL");
   platform::TextFileHandle source;
   source.Assign(source_name);
   source.OpenForReading();

@@ -89,9 +89,9 @@ TEST(Startup, ScriptNameAndDefaultExtension) {
         << c.argument;
     EXPECT_EQ(result.exit_code, 0) << c.argument;
   }
-  // The only "." is in a folder's part of the name.
+  // The dots of a folder's part do not keep the default extension away.
   vxtest::RunResult in_folder =
-      vxtest::ScriptRun().File("sub/DEMO", "#Found#").Arguments({"sub\\..\\sub\\DEMO", "7", "X"}).Run();
+      vxtest::ScriptRun().File("sub/DEMO.VXC", "#Found#").Arguments({"sub\\..\\sub\\DEMO", "7", "X"}).Run();
   EXPECT_EQ(in_folder.screen.Row(1), "Found");
 
   const std::string sixty_one(61, 'N');

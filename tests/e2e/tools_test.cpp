@@ -392,9 +392,9 @@ TEST(Vxsplit, NamesOutsideTheCurrentDirectoryAreRefused) {
   const std::string leads_out = ": the name leads outside the current directory";
   std::vector<ExpectedRow> rows = Banner({
       ProgressRow({"OK.VXC", "DEMO.VXL", 3}),
-      {14, "Skipped Script ..\\EVIL" + leads_out},
+      {14, "Skipped Script ..\\EVIL.VXC" + leads_out},
       {15, "Skipped Script \\ROOTED.VXC" + leads_out},
-      {16, "Skipped Script SUB\\..\\X" + leads_out},
+      {16, "Skipped Script SUB\\..\\X.VXC" + leads_out},
       {17, "Skipped Script LPT1.VXC: the name is a device, not a file"},
       {18, "Skipped Script NUL.TXT: the name is a device, not a file"},
       {19, "Skipped Script  X.VXC: the name holds no file name"},  // NUL shows as a blank
@@ -402,7 +402,7 @@ TEST(Vxsplit, NamesOutsideTheCurrentDirectoryAreRefused) {
   });
   // The first notice clears its row in the colour of the banner, the others in red.
   std::vector<ExpectedSpan> spans = ProgressColours({"OK.VXC", "DEMO.VXL", 3});
-  spans.push_back({14, 1, static_cast<int>(("Skipped Script ..\\EVIL" + leads_out).size()), 0x04});
+  spans.push_back({14, 1, static_cast<int>(("Skipped Script ..\\EVIL.VXC" + leads_out).size()), 0x04});
   for (int row = 15; row <= 20; ++row) spans.push_back({row, 1, 80, 0x04});
   EXPECT_EQ(vxtest::CompareScreens(result.screen, {rows, spans, 0x07, 1, 21}), "");
 }
