@@ -1,6 +1,8 @@
 // VXCONV: turns a text file into a command script that shows it page by page.
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 #include "process/console.h"
 #include "devices/dos_names.h"
 #include "process/lifecycle.h"
+#include "process/runtime_error.h"
 #include "devices/text_file.h"
 #include "textconv/conversion.h"
 
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
   if (platform::ArgumentCount() < 2) {
     WriteLine("Syntax:  VXCONV <textfilename> <scriptname>");
     WriteLine("Example: VXCONV VELTRAX.DOC VELTRAX.VXC ");
-    process::Exit(0);
+    platform::Fail(2, "", "a text file and a script name are needed (usage: vxconv TEXT SCRIPT)");
   }
 
   // Opened once and read from that open: a pipe's text is not used up by a test.
@@ -85,12 +88,13 @@ int main(int argc, char** argv) {
   text.Assign(platform::Argument(1));
   bool text_found = text.OpenForReading(platform::OnFailure::kRecord);
   platform::LastIoError();
+  int why_not_found = platform::LastOsError();
   BoundedString<255> shown_text = UpperCased<255>(platform::Argument(1));
   BoundedString<255> script_name = UpperCased<255>(platform::Argument(2));
   if (!text_found) {
     console::WriteText(shown_text);
     WriteLine(" not found");
-    process::Exit(0);
+    platform::Fail(1, platform::Argument(1), why_not_found != 0 ? strerror(why_not_found) : "cannot be read");
   }
 
   // The script is tested under the name it is created under, so that on a
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
       console::WriteText(script_name);
       console::WriteText(" is the text file itself: nothing converted");
       console::WriteNewLine();
-      process::Exit(0);
+      platform::Fail(1, script_name, "is the text file itself: nothing converted");
     }
     console::SetForeground(screen::kGreen);
     console::WriteText(script_name);

@@ -108,14 +108,14 @@ TEST(Vxconv, UsageAndMissingText) {
   // The example line ends in a blank, written in the colour of the text.
   const std::vector<ExpectedSpan> usage_colours = {{1, 1, 77, 0x0A}, {2, 1, 43, 0x0A}, {3, 1, 40, 0x0A}};
   RunCases("vxconv", {
-      {"no arguments", {}, {}, "", {}, usage, usage_colours, 0, 1, 4},
-      {"one argument", text, {"t.txt"}, "", text, usage, usage_colours, 0, 1, 4},
+      {"no arguments", {}, {}, "", {}, usage, usage_colours, 2, 1, 4},
+      {"one argument", text, {"t.txt"}, "", text, usage, usage_colours, 2, 1, 4},
       {"a missing text, in capitals", text, {"missing.txt", "out.vxc"}, "", text,
-       {{1, kTitle}, {2, "MISSING.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 0, 1, 3},
+       {{1, kTitle}, {2, "MISSING.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 1, 1, 3},
       {"a text in a missing directory", text, {"nodir\\t.txt", "out.vxc"}, "", text,
-       {{1, kTitle}, {2, "NODIR\\T.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 0, 1, 3},
+       {{1, kTitle}, {2, "NODIR\\T.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 1, 1, 3},
       {"a directory is no text", {{"dir/x", ""}}, {"dir", "out.vxc"}, "", {{"dir/x", ""}},
-       {{1, kTitle}, {2, "DIR not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 13, 0x0A}}, 0, 1, 3},
+       {{1, kTitle}, {2, "DIR not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 13, 0x0A}}, 1, 1, 3},
   });
 }
 
@@ -192,10 +192,10 @@ TEST(Vxconv, TheTextItselfIsNeverTheScript) {
   const std::vector<ExpectedSpan> colours = {{1, 1, 77, 0x0A}, {2, 1, 48, 0x0A}};
   RunCases("vxconv", {
       {"the same name in capitals", text, {"t.txt", "T.TXT"}, "y", text,
-       {{1, kTitle}, {2, "T.TXT is the text file itself: nothing converted"}}, colours, 0, 1, 3},
+       {{1, kTitle}, {2, "T.TXT is the text file itself: nothing converted"}}, colours, 1, 1, 3},
       {"the same file through its directory", text, {"t.txt", ".\\t.txt"}, "y", text,
        {{1, kTitle}, {2, ".\\T.TXT is the text file itself: nothing converted"}},
-       {{1, 1, 77, 0x0A}, {2, 1, 50, 0x0A}}, 0, 1, 3},
+       {{1, 1, 77, 0x0A}, {2, 1, 50, 0x0A}}, 1, 1, 3},
   });
 
   // Through a hard link and a symbolic link: neither name is emptied.
@@ -206,7 +206,7 @@ TEST(Vxconv, TheTextItselfIsNeverTheScript) {
     std::string other = run.Prepare() + "/OTHER.VXC";
     ASSERT_EQ(std::string(kind) == "hard" ? link(target.c_str(), other.c_str()) : symlink("t.txt", other.c_str()), 0);
     vxtest::RunResult result = run.Run();
-    EXPECT_EQ(result.exit_code, 0) << kind;
+    EXPECT_EQ(result.exit_code, 1) << kind;
     EXPECT_EQ(vxtest::ReadFile(target), "keep me\r\n") << kind;
     EXPECT_EQ(result.screen.Row(2), "OTHER.VXC is the text file itself: nothing converted") << kind;
   }
@@ -297,15 +297,17 @@ Case SplitCase(const char* name, const std::string& linked, Files created, const
   for (const ExpectedRow& notice : notices) cursor_row = std::max(cursor_row, notice.row + 1);
   std::vector<ExpectedRow> rows = Banner(std::move(notices));
   rows.push_back(ProgressRow(last));
-  return {name, files, {"demo"}, "", With(files, created), rows, ProgressColours(last, std::move(more_spans)), 0, 1,
-          cursor_row};
+  // A notice tells of a script not written as the file asked: the run failed in part.
+  int exit_code = rows.size() > Banner().size() + 1 ? 1 : 0;
+  return {name, files, {"demo"}, "", With(files, created), rows, ProgressColours(last, std::move(more_spans)),
+          exit_code, 1, cursor_row};
 }
 
 TEST(Vxsplit, UsageAndAMissingFile) {
   RunCases("vxsplit", {
       {"no argument", {}, {}, "", {},
        {{1, kSplitTitle}, {2, kRights}, {4, "Syntax: VXSPLIT filename.VXL"}},
-       {{1, 1, 68, 0x02}, {2, 1, 62, 0x02}, {4, 1, 28, 0x02}}, 0, 1, 6},
+       {{1, 1, 68, 0x02}, {2, 1, 62, 0x02}, {4, 1, 28, 0x02}}, 2, 1, 6},
       {"a missing file", {}, {"nosuch"}, "", {}, {{1, "Runtime error 002 at 0001:0001."}}, {}, 2, 1, 2},
       {"no name mark at all", {{"DEMO.VXL", "only | filler\r\n"}}, {"demo"}, "",
        {{"DEMO.VXL", "only | filler\r\n"}}, Banner(), {}, 0, 1, 3},
@@ -385,7 +387,7 @@ TEST(Vxsplit, NamesOutsideTheCurrentDirectoryAreRefused) {
                                  .Arguments({"demo"})
                                  .Setting("VELTRAX_PRINTER=" + outside + "/printed")
                                  .Run();
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 1);  // scripts not written: the run failed in part
   EXPECT_EQ(ReadFiles(outside), (Files{{"work/DEMO.VXL", linked}, {"work/SUB/keep", ""}, {"work/OK.VXC", "ok"}}));
   struct stat info;
   EXPECT_NE(stat("/ROOTED.VXC", &info), 0);
@@ -419,7 +421,7 @@ TEST(Vxsplit, AnAbsoluteNameIsRefusedInAnyCase) {
                                  .File("DEMO.VXL", "%" + absolute + "%abs|%OK%ok|")
                                  .Arguments({"demo"})
                                  .Run();
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(ReadFiles(outside), (Files{{"work/DEMO.VXL", "%" + absolute + "%abs|%OK%ok|"}, {"work/OK.VXC", "ok"}}));
   std::string shown;
   for (char c : absolute) shown += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -471,7 +473,7 @@ TEST(Flushing, VxsplitWritesEveryBodyByteAtOnce) {
     Send(fd, "|%B%x");
     EXPECT_TRUE(FileBecomes(folder + "/B.VXC", "x"));
   });
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 1);  // the file ends inside B
   EXPECT_EQ(result.File("A.VXC"), "ab\r\n");
   EXPECT_EQ(result.File("B.VXC"), "x");
 }
