@@ -143,6 +143,11 @@ bool CheckFile(const char* argument, int home) {
     file.Close();
     g_file = resolved.path;
     g_file_warnings = 0;
+    if (!g_quiet && language::ScriptReading == language::Reading::kUtf8) {
+      // Not a warning: a script saved as UTF-8 runs as it reads.
+      g_out.Add(g_file);
+      g_out.Add(": note: read as UTF-8, its characters shown in code page 437\n");
+    }
     checker::CheckLoadedScript(checker::LoadFacts{fits, size}, Report);
   } else {
     CannotRead(resolved.path, ErrorText(code));

@@ -290,6 +290,16 @@ bool TextFileHandle::Fill() {
   }
 }
 
+bool TextFileHandle::Rewindable() const { return mode_ == Mode::kInput && kind_ == Kind::kDisk && !may_wait_; }
+
+bool TextFileHandle::Rewind() {
+  if (!Rewindable() || lseek(fd_, 0, SEEK_SET) != 0) return false;
+  buffer_length_ = 0;
+  buffer_position_ = 0;
+  at_physical_end_ = false;
+  return true;
+}
+
 int TextFileHandle::PeekByte() {
   if (buffer_position_ >= buffer_length_ && !Fill()) return -1;
   return buffer_[buffer_position_];
@@ -335,14 +345,18 @@ size_t TextFileHandle::ReadLineInto(char* out, size_t capacity) {
   RequireInput(IoSite::kReadLine);
   size_t length = 0;
   int next;
-  while ((next = PeekByte()) >= 0 && next != 13 && next != 26 && length < capacity) {
+  // A line ends at a carriage return, and at a line feed alone, as Linux texts end them.
+  auto line_end = [](int byte) { return byte == 13 || byte == 10 || byte == 26; };
+  while ((next = PeekByte()) >= 0 && !line_end(next) && length < capacity) {
     out[length++] = static_cast<char>(next);
     ++buffer_position_;
   }
-  while ((next = PeekByte()) >= 0 && next != 13 && next != 26) ++buffer_position_;
+  while ((next = PeekByte()) >= 0 && !line_end(next)) ++buffer_position_;
   if (next == 13) {
     ++buffer_position_;
     if (PeekByte() == 10) ++buffer_position_;
+  } else if (next == 10) {
+    ++buffer_position_;
   }
   return length;
 }

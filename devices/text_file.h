@@ -96,6 +96,11 @@ class TextFileHandle {
   // at the first of them; every write then goes to where the file ends.
   bool OpenForAppending(OnFailure on_failure = OnFailure::kExit);
 
+  // A file on disk can be read again from its start; a pipe or a device cannot.
+  bool Rewindable() const;
+  // Back to the start of a file open for reading; false when it cannot go back.
+  bool Rewind();
+
   void Flush();
   void Close();
   bool IsOpen() const { return mode_ != Mode::kClosed; }
@@ -109,8 +114,9 @@ class TextFileHandle {
   // What ReadByte would give, called until AtEnd or `capacity` bytes: stops
   // before a Ctrl-Z. Returns the count.
   size_t ReadBytes(uint8_t* out, size_t capacity);
-  // Stops at 13, at 26 or when the capacity is full; the rest of the line up to
-  // its 13, and one 10 right after it, are skipped. 26 is never consumed.
+  // Stops at 13, at a 10 alone, at 26 or when the capacity is full; the rest of
+  // the line up to its end, and one 10 right after a 13, are skipped. 26 is
+  // never consumed.
   template <size_t N>
   void ReadLine(BoundedString<N>& line) {
     char bytes[N];
