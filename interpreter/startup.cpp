@@ -36,7 +36,7 @@ void WriteOut(const char* text) {
 bool AnswerInformationOption(int argc, char** argv) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--version") == 0) {
-    WriteOut("veltrax 7.01 Beta (Veltrax Command Script Programming Language, release 3.16.1994)\n");
+    WriteOut("veltrax " VELTRAX_VERSION " (Veltrax Command Script Programming Language)\n");
     return true;
   }
   if (std::strcmp(argv[1], "--help") == 0) {
@@ -44,14 +44,20 @@ bool AnswerInformationOption(int argc, char** argv) {
         "Usage: veltrax [SCRIPT [COLOUR [ANY]]]\n"
         "Runs a Veltrax command script on an 80 x 25 colour text window.\n"
         "\n"
-        "  SCRIPT  the script file; \".VXC\" is added when the name holds no \".\".\n"
-        "          Without it, veltrax asks for a name; an empty reply shows the\n"
-        "          program information.\n"
+        "  SCRIPT  the script file; \".VXC\" is added when its last part holds no\n"
+        "          \".\". Without it, veltrax asks for a name; an empty reply shows\n"
+        "          the program information.\n"
         "  COLOUR  the text colour of the run, 0 to 15 (16 to 255 blink); red\n"
         "          when missing or not a number.\n"
         "  ANY     any third word: no closing screen at the end.\n"
         "\n"
-        "Settings: VELTRAX_PRINTER, VELTRAX_SOUND_FILE, VELTRAX_SCREEN_DUMP, COLORTERM, SHELL.\n"
+        "Scripts in code page 437 or UTF-8, with CR LF or LF line ends, run alike.\n"
+        "Ctrl-C ends the innermost script of a chain, Ctrl-\\ every one of them.\n"
+        "Exit status: 0 at the end, 1 a script missing or too long, 255 after\n"
+        "Ctrl-C, 131 after Ctrl-\\, or a runtime error's number.\n"
+        "\n"
+        "Settings: VELTRAX_PRINTER, VELTRAX_SOUND_FILE, VELTRAX_SCREEN_DUMP,\n"
+        "VELTRAX_SCRIPT_CHARSET, VELTRAX_DEPTH_LIMIT, COLORTERM, SHELL.\n"
         "The script language is described in veltrax(1).\n");
     return true;
   }
