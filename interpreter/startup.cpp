@@ -15,7 +15,9 @@
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
 #include "process/console.h"
+#include "terminal/recorder.h"
 #include "process/lifecycle.h"
+#include "process/pages.h"
 #include "process/runtime_error.h"
 #include "devices/text_file.h"
 
@@ -130,6 +132,8 @@ void StartInterpreter(int argc, char** argv) {
     }
   }
 
+  pages::NameThisProgram(ScriptName);
+  recorder::Title(ScriptName, true);
   ScriptFile.Assign(ScriptName);
   ScriptFile.OpenForReading(platform::OnFailure::kRecord);
   if (platform::LastIoError() != 0) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "os/os.h"
+#include "terminal/recorder.h"
 #include "terminal/tty.h"
 #include "terminal/wait.h"
 
@@ -49,6 +50,7 @@ bool NextKey(keys::Key* key) {
     uint8_t byte;
     ssize_t count = read(STDIN_FILENO, &byte, 1);
     if (count == 1) {
+      recorder::Input(&byte, 1);
       g_decoder.Feed(byte, os::NowMs());
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
       g_decoder.EndOfInput();

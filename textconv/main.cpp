@@ -12,6 +12,7 @@
 #include "process/console.h"
 #include "devices/dos_names.h"
 #include "process/lifecycle.h"
+#include "process/pages.h"
 #include "process/runtime_error.h"
 #include "devices/text_file.h"
 #include "textconv/conversion.h"
@@ -163,7 +164,9 @@ int main(int argc, char** argv) {
     console::SetForeground(screen::kGreen);
     console::WriteText(script_name);
     console::WriteText(" already exist, overwrite it? Y/N ");
+    pages::BeginReaderWait();
     uint8_t key = console::ReadKeyNoEcho();
+    pages::EndReaderWait();
     if (key != 'Y' && key != 'y') process::Exit(0);
   }
 
