@@ -7,13 +7,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <linux/input.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "os/descriptor_io.h"
 #include "os/memory.h"
@@ -136,16 +139,54 @@ bool TopUp(const Alsa& alsa, void* pcm, uint16_t frequency, int64_t started_ms, 
 }
 
 // Requests below 19 Hz are never tones.
+// What the tone process answers once it has tried its device.
+constexpr char kSpeakerAnswer = 's';
+constexpr char kAlsaAnswer = 'a';
+constexpr char kNoDeviceAnswer = 'n';
+
 constexpr uint16_t kStopRequest = 0;
 constexpr uint16_t kReleaseRequest = 1;  // stop, and close the device now
 
 // Plays what the requests on descriptor `requests` ask for: a frequency starts
 // a tone, kStopRequest stops it, kReleaseRequest also gives the device back.
 // Ends when the pipe closes, that is when the interpreter ends.
-[[noreturn]] void PlayRequests(int requests) {
-  Alsa alsa;
-  bool loaded = false;
-  void* pcm = nullptr;
+// The PC speaker through the kernel's input event device: a tone is an
+// EV_SND / SND_TONE event with its frequency, silence the same with 0.
+void SpeakerTone(int speaker, uint16_t frequency) {
+  struct input_event event;
+  std::memset(&event, 0, sizeof event);
+  event.type = EV_SND;
+  event.code = SND_TONE;
+  event.value = frequency;
+  ssize_t ignored = write(speaker, &event, sizeof event);
+  (void)ignored;
+}
+
+[[noreturn]] void PlaySpeaker(int requests, int speaker) {
+  uint8_t pending[64];
+  size_t pending_length = 0;
+  while (true) {
+    ssize_t count = read(requests, pending + pending_length, sizeof pending - pending_length);
+    if (count == 0 || (count < 0 && errno != EINTR)) break;
+    if (count < 0) continue;
+    pending_length += static_cast<size_t>(count);
+    size_t used = 0;
+    for (; used + 2 <= pending_length; used += 2) {
+      uint16_t request;
+      std::memcpy(&request, pending + used, 2);
+      SpeakerTone(speaker, request == kStopRequest || request == kReleaseRequest ? 0 : request);
+    }
+    std::memmove(pending, pending + used, pending_length - used);
+    pending_length -= used;
+  }
+  SpeakerTone(speaker, 0);
+  _exit(0);
+}
+
+[[noreturn]] void PlayRequests(int requests, const Alsa& loaded_alsa, void* opened) {
+  Alsa alsa = loaded_alsa;
+  bool loaded = true;
+  void* pcm = opened;
   uint16_t frequency = 0;
   int64_t started_ms = 0;
   int64_t silent_since_ms = NowMs();
@@ -219,8 +260,9 @@ constexpr uint16_t kReleaseRequest = 1;  // stop, and close the device now
 }
 
 // In the new process: nothing of the interpreter's stays open or handled there,
-// and Ctrl-C is left to the interpreter, which then stops the tone.
-[[noreturn]] void BecomeToneProcess(int requests, pid_t interpreter) {
+// and Ctrl-C is left to the interpreter, which then stops the tone. The device
+// is opened first and the interpreter told (one byte on `status`) which it is.
+[[noreturn]] void BecomeToneProcess(int requests, int status, const char* speaker_path, pid_t interpreter) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != interpreter) _exit(0);
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
@@ -230,33 +272,131 @@ constexpr uint16_t kReleaseRequest = 1;  // stop, and close the device now
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   int kept = fcntl(requests, F_DUPFD, 10);
+  int kept_status = fcntl(status, F_DUPFD, 11);
+  // The sound library's own messages go nowhere, never to the screen.
   int null_fd = open("/dev/null", O_RDWR);
   for (int fd = 0; fd <= 2; ++fd) dup2(null_fd, fd);
   dup2(kept, 3);
-  if (close_range(4, ~0U, 0) != 0) {
-    for (int fd = 4; fd < 1024; ++fd) close(fd);
+  dup2(kept_status, 4);
+  if (close_range(5, ~0U, 0) != 0) {
+    for (int fd = 5; fd < 1024; ++fd) close(fd);
   }
-  PlayRequests(3);
+  if (speaker_path != nullptr) {
+    int speaker = open(speaker_path, O_WRONLY | O_CLOEXEC);
+    char told = speaker >= 0 ? kSpeakerAnswer : kNoDeviceAnswer;
+    ssize_t ignored = write(4, &told, 1);
+    (void)ignored;
+    close(4);
+    if (speaker < 0) _exit(0);
+    PlaySpeaker(3, speaker);
+  }
+  Alsa alsa;
+  void* pcm = LoadAlsa(&alsa) ? OpenDevice(alsa) : nullptr;
+  char told = pcm != nullptr ? kAlsaAnswer : kNoDeviceAnswer;
+  ssize_t ignored = write(4, &told, 1);
+  (void)ignored;
+  close(4);
+  if (pcm == nullptr) _exit(0);
+  PlayRequests(3, alsa, pcm);
 }
 
-void StartToneProcess() {
+constexpr int kAnswerWaitMs = 500;  // a device that takes longer to open counts as none
+
+// Starts a tone process on the speaker at `speaker_path`, or on ALSA's default
+// device when it is null; true when it has its device.
+bool StartToneProcess(const char* speaker_path) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) {
-    g_no_tone_process = true;
-    return;
+  int status[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  if (pipe2(status, O_CLOEXEC) != 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return false;
   }
   pid_t interpreter = getpid();
   pid_t child = os::Fork();
-  if (child == 0) BecomeToneProcess(ends[0], interpreter);
+  if (child == 0) BecomeToneProcess(ends[0], status[1], speaker_path, interpreter);
   close(ends[0]);
-  if (child < 0) {
+  close(status[1]);
+  char answer = kNoDeviceAnswer;
+  if (child >= 0) {
+    struct pollfd ready = {status[0], POLLIN, 0};
+    if (poll(&ready, 1, kAnswerWaitMs) > 0 && read(status[0], &answer, 1) != 1) answer = kNoDeviceAnswer;
+  }
+  close(status[0]);
+  if (child < 0 || answer == kNoDeviceAnswer) {
     close(ends[1]);
-    g_no_tone_process = true;
-    return;
+    if (child > 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    return false;
   }
   fcntl(ends[1], F_SETFL, O_NONBLOCK);  // a stuck tone process never holds up the script
   g_tone_process = child;
   g_requests = ends[1];
+  return true;
+}
+
+struct LinuxDirent64 {
+  ino64_t d_ino;
+  off64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
+
+// The PC speaker's event device, when one is there and may be written:
+// /dev/input/by-path/...-event-spkr. Read without the heap.
+bool FindSpeaker(char* path, size_t capacity) {
+  constexpr char kFolder[] = "/dev/input/by-path/";
+  constexpr std::string_view kEnding = "-event-spkr";
+  int fd = open(kFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool found = false;
+  alignas(8) char buffer[4096];
+  long count;
+  while (!found && (count = syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
+    for (long offset = 0; offset < count && !found;) {
+      auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + offset);
+      offset += entry->d_reclen;
+      std::string_view name(entry->d_name);
+      if (name.size() <= kEnding.size() || name.substr(name.size() - kEnding.size()) != kEnding) continue;
+      if (sizeof kFolder + name.size() > capacity) continue;
+      std::memcpy(path, kFolder, sizeof kFolder - 1);
+      std::memcpy(path + sizeof kFolder - 1, name.data(), name.size() + 1);
+      found = access(path, W_OK) == 0;
+    }
+  }
+  close(fd);
+  return found;
+}
+
+enum class Device : uint8_t { kUndecided, kSpeaker, kAlsa, kBell, kNone };
+Device g_device = Device::kUndecided;
+
+// VELTRAX_SOUND_DEVICE: "auto" (the default: the PC speaker, then ALSA's
+// default device, then the terminal bell), "speaker", "alsa", "bell" or
+// "none". A session over SSH never sounds on the host: the bell or nothing.
+Device ChooseDevice() {
+  const char* setting = getenv("VELTRAX_SOUND_DEVICE");
+  std::string_view wanted = setting != nullptr && *setting != '\0' ? setting : "auto";
+  const char* connection = getenv("SSH_CONNECTION");
+  bool remote = connection != nullptr && *connection != '\0';
+  if (wanted == "none") return Device::kNone;
+  if (wanted == "bell" || remote) return Device::kBell;
+  if (wanted == "speaker" || wanted == "auto") {
+    char path[300];
+    if (FindSpeaker(path, sizeof path) && StartToneProcess(path)) return Device::kSpeaker;
+    if (wanted == "speaker") return Device::kNone;
+  }
+  if (StartToneProcess(nullptr)) return Device::kAlsa;
+  return wanted == "alsa" ? Device::kNone : Device::kBell;
+}
+
+// One bell a tone, on the terminal itself: the frame buffer is empty between frames.
+void RingBell() {
+  if (isatty(STDOUT_FILENO)) platform::WriteAll(STDOUT_FILENO, "\a", 1);
 }
 
 void Request(uint16_t frequency) {
@@ -337,9 +477,10 @@ uint64_t SamplesFor(int64_t milliseconds) {
 void StartTone(uint16_t frequency) {
   g_active = true;
   if (frequency <= 18) return;
-  if (g_tone_process < 0 && !g_no_tone_process) StartToneProcess();
-  g_frequency = frequency;
-  Request(frequency);
+  if (g_device == Device::kUndecided) g_device = g_no_tone_process ? Device::kNone : ChooseDevice();
+  if (g_device == Device::kBell) RingBell();
+  g_frequency = frequency;  // the capture holds the tone, whatever sounds it
+  if (g_device == Device::kSpeaker || g_device == Device::kAlsa) Request(frequency);
 }
 
 void StopTone() {

@@ -55,9 +55,10 @@ TEST(TerminalTiming, CtrlCDuringATone) {
   std::string program = vxtest::ProgramPath("veltrax");
   char resolved[4096];
   if (realpath(program.c_str(), resolved) != nullptr) program = resolved;
-  // The interpreter and its tone process.
-  vxtest::WaitFor([&] { return ProcessesRunning(directory, program) >= 2; }, 2000);
-  EXPECT_EQ(ProcessesRunning(directory, program), 2);
+  // The interpreter, and its tone process when a sound device answered it.
+  vxtest::WaitFor([&] { return ProcessesRunning(directory, program) >= 1; }, 2000);
+  int running = ProcessesRunning(directory, program);
+  EXPECT_TRUE(running == 1 || running == 2) << running;
   terminal.Keys({"C-c"});
   EXPECT_EQ(terminal.WaitForExit(5000), 255);
   std::string shown = terminal.Capture();
