@@ -24,7 +24,7 @@ std::string_view CommandWord(std::string_view form) {
 }
 
 // The command word of an entry, in capitals.
-std::string_view Keyword(const CommandEntry& entry) { return CommandWord(entry.forms[0]); }
+std::string_view Keyword(const CommandEntry& entry) { return CommandWord(entry.forms[0].View()); }
 
 // Length of the head of `token` that spells `keyword` (capitals) apart from
 // letter case and blanks, 0 when it does not.
@@ -53,7 +53,7 @@ const char* FormOfHead(const CommandEntry& entry, std::string_view head) {
   char head_letters[256];
   std::string_view letters = WithoutBlanks(head, head_letters);
   for (const char* form : entry.forms) {
-    if (form == nullptr) break;
+    if (*form == '\0') break;
     char form_letters[256];
     std::string_view word = WithoutBlanks(form, form_letters);
     while (!word.empty() && word.back() == '~') word.remove_suffix(1);
@@ -85,11 +85,11 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 void AddForms(Message& message, const CommandEntry& entry) {
   int count = 0;
   for (const char* form : entry.forms) {
-    if (form != nullptr) ++count;
+    if (*form != '\0') ++count;
   }
   for (int i = 0; i < count; ++i) {
     if (i > 0) message.Add(i + 1 == count ? " or " : ", ");
-    message.Quote(entry.forms[i]);
+    message.Quote(entry.forms[i].View());
   }
 }
 
@@ -117,7 +117,7 @@ void WarnUnknownWord(Message& message, std::string_view token) {
   if (word.Empty()) {
     message.Add(" (no command word): it does nothing");
   } else if (best <= allowed && nearest != nullptr) {
-    message.Add(" (unknown word ").Quote(word).Add("): did you mean ").Add(nearest->name).Add("?");
+    message.Add(" (unknown word ").Quote(word).Add("): did you mean ").Add(nearest->name.View()).Add("?");
   } else {
     message.Add(" (unknown word ").Quote(word).Add("): it does nothing");
   }
@@ -187,7 +187,7 @@ void DiagnoseUnknown(std::string_view token) {
     suggestion.Append("~");
   } else if (form.back() == ' ') {
     if (rest == "~") {
-      message.Add(reasons > 0 ? ", " : "").Add("no argument): ").Add(meant->name).Add(" is written ");
+      message.Add(reasons > 0 ? ", " : "").Add("no argument): ").Add(meant->name.View()).Add(" is written ");
       AddForms(message, *meant);
       Warn(message.Add(" followed by its argument"));
       return;
@@ -203,7 +203,7 @@ void DiagnoseUnknown(std::string_view token) {
   if (reasons == 0) reason("it matches no written form");
   message.Add("): write ").Quote(suggestion);
   if (same_case == nullptr) {
-    message.Add("; ").Add(meant->name).Add(" is written ");
+    message.Add("; ").Add(meant->name.View()).Add(" is written ");
     AddForms(message, *meant);
   }
   Warn(message);

@@ -15,9 +15,9 @@ constexpr size_t Length(const char* text) {
 // Every written form of a prefix test is exactly as long as the test.
 constexpr bool FormsFitTests() {
   for (const CommandEntry& entry : kCommandTable) {
-    if (entry.forms[0] == nullptr) return false;
-    for (const char* form : entry.forms) {
-      if (form != nullptr && entry.test == Test::kPrefix && Length(form) != entry.length) return false;
+    if (entry.forms[0].Empty()) return false;
+    for (const Form& form : entry.forms) {
+      if (!form.Empty() && entry.test == Test::kPrefix && Length(form.text) != entry.length) return false;
     }
   }
   return true;
@@ -29,7 +29,7 @@ static_assert(FormsFitTests(), "a prefix form differs in length from its test");
 
 bool EntryHolds(const CommandEntry& entry, std::string_view token) {
   for (const char* form : entry.forms) {
-    if (form == nullptr) break;
+    if (*form == '\0') break;
     if (entry.test == Test::kWhole) {
       if (token == form) return true;
     } else if (token.size() >= entry.length && std::memcmp(token.data(), form, entry.length) == 0) {

@@ -25,12 +25,21 @@ struct Arg {
 
 inline constexpr int kMaxForms = 7;
 
+// A written form held in the row itself: a table of pointers would be
+// relocated, and so written, in every process that loads it.
+struct Form {
+  char text[10];
+  constexpr operator const char*() const { return text; }  // NOLINT: reads as the text it holds
+  constexpr bool Empty() const { return text[0] == '\0'; }
+  constexpr std::string_view View() const { return std::string_view(text); }
+};
+
 struct CommandEntry {
   Test test;
   uint8_t length;
-  const char* forms[kMaxForms];  // unused forms are null
+  Form forms[kMaxForms];  // unused forms are empty
   Arg argument;
-  const char* name;  // the command as the language's manual writes it
+  Form name;  // the command as the language's manual writes it
 };
 
 // clang-format off
@@ -83,7 +92,7 @@ static_assert(kCommandCount == 37, "the language has 37 commands");
 // The row of the command the manual writes as `name`; kCommandCount for none.
 constexpr size_t RowOf(std::string_view name) {
   for (size_t row = 0; row < kCommandCount; ++row) {
-    if (name == kCommandTable[row].name) return row;
+    if (name == kCommandTable[row].name.View()) return row;
   }
   return kCommandCount;
 }
@@ -94,7 +103,7 @@ template <typename Row, size_t N>
 constexpr bool FollowsCommandTable(const Row (&rows)[N]) {
   if (N != kCommandCount) return false;
   for (size_t row = 0; row < N; ++row) {
-    if (std::string_view(rows[row].name) != kCommandTable[row].name) return false;
+    if (std::string_view(rows[row].name) != kCommandTable[row].name.View()) return false;
   }
   return true;
 }

@@ -61,7 +61,7 @@ TEST(CommandTable, EveryFormSelectsItsOwnEntryOnly) {
   for (size_t i = 0; i < language::kCommandCount; ++i) {
     const language::CommandEntry& entry = language::kCommandTable[i];
     for (const char* form : entry.forms) {
-      if (form == nullptr) break;
+      if (*form == '\0') break;
       std::string token = form;
       if (token.back() != '~') token += "x~";
       std::vector<int> matches = Matches(token);
