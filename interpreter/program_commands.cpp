@@ -2,8 +2,11 @@
 // sub-script start of the conditional calls. Every start waits for its end.
 #include "interpreter/arguments.h"
 #include "interpreter/commands.h"
+#include "interpreter/startup.h"
 #include "interpreter/text_helpers.h"
+#include "devices/guest.h"
 #include "text/bounded_string.h"
+#include "text/words.h"
 #include "process/console.h"
 #include "process/programs.h"
 
@@ -12,6 +15,16 @@ namespace {
 
 // The argument text of the latest ~RUN that had a colon.
 BoundedString<255> RunArguments;
+
+// Every start of this interpreter: a guest's script must lie beneath the
+// presentation's folder, named as the started interpreter reads its first word.
+void StartLevel(std::string_view launcher_name, std::string_view tail) {
+  char storage[platform::kTailLimit * 2 + 2];
+  char* words[1];
+  int count = SplitWords(tail.substr(0, platform::kTailLimit), storage, words, 1);
+  if (!guest::MayStartScript(ScriptFileName(count == 0 ? std::string_view{} : std::string_view(words[0])))) return;
+  platform::RunInterpreter(launcher_name, tail);
+}
 
 }  // namespace
 
@@ -33,7 +46,7 @@ BoundedString<255> SubScriptTail(std::string_view name) {
   return tail;
 }
 
-void RunSubScript(std::string_view name) { platform::RunInterpreter("Veltrax.Exe", SubScriptTail(name)); }
+void RunSubScript(std::string_view name) { StartLevel("Veltrax.Exe", SubScriptTail(name)); }
 
 // The character before the colon is dropped, whatever it is; a first colon
 // belongs to the program.
@@ -63,11 +76,11 @@ DoParts DoArguments(std::string_view argument) {
 void DoCommand(std::string_view, std::string_view argument) {
   DoParts parts = DoArguments(argument);
   BoundedString<255> tail = DoTail(parts.script);
-  for (int16_t run = 0; run < parts.count; ++run) platform::RunInterpreter("Veltrax.exe", tail);
+  for (int16_t run = 0; run < parts.count; ++run) StartLevel("Veltrax.exe", tail);
 }
 
 void CallCommand(std::string_view, std::string_view argument) {
-  platform::RunInterpreter("VELTRAX.Exe", CallTail(argument));
+  StartLevel("VELTRAX.Exe", CallTail(argument));
 }
 
 // Nothing is restored afterwards: the text stays blinking cyan.

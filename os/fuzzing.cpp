@@ -48,6 +48,9 @@ int OpenFile(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
+// The sandbox is the only directory a fuzz target reaches.
+int OpenFileBeneath(int, const char* path, int flags, mode_t mode) { return OpenFile(path, flags, mode); }
+
 int Spawn(pid_t*, const char*, const posix_spawnattr_t*, char* const[], char* const[], bool) { return ENOENT; }
 
 pid_t Fork() {

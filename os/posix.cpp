@@ -1,7 +1,11 @@
 // The operating-system calls of the programs: POSIX as it stands.
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "os/os.h"
 
@@ -22,6 +26,15 @@ int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t* m
 }
 
 int OpenFile(const char* path, int flags, mode_t mode) { return open(path, flags | O_CLOEXEC, mode); }
+
+int OpenFileBeneath(int directory_fd, const char* path, int flags, mode_t mode) {
+  struct open_how how;
+  std::memset(&how, 0, sizeof how);
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.mode = (flags & O_CREAT) != 0 ? mode : 0;  // openat2 refuses a mode it does not use
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(syscall(SYS_openat2, directory_fd, path, &how, sizeof how));
+}
 
 int Spawn(pid_t* child, const char* path, const posix_spawnattr_t* attributes, char* const argv[],
           char* const environment[], bool search_path) {

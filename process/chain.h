@@ -26,6 +26,7 @@ struct ChainState {
   uint8_t sound_capture_started; // VELTRAX_SOUND_FILE was emptied by this chain: later tones append
   uint8_t cursor_reports_expected;  // answers to cursor queries that did not come in time
   uint16_t level;                // the level of the program that started the next one; the first is 1
+  uint8_t chain_exit_code;       // set by a level that ends the whole chain: each caller ends with it in turn
   keys::Unread unread;           // keys typed ahead that one level read and the next one takes
 };
 

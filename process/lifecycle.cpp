@@ -145,6 +145,11 @@ void Exit(int code) {
   os::Exit(code);
 }
 
+void EndChain(int code) {
+  console::State().chain.chain_exit_code = static_cast<uint8_t>(code);
+  Exit(code);
+}
+
 void Reset() {
   g_exiting = 0;
   g_child = 0;
