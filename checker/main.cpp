@@ -8,10 +8,9 @@
 
 #include "checker/checks.h"
 #include "checker/message.h"
-#include "interpreter/script.h"
-#include "interpreter/startup.h"
+#include "language/script.h"
 #include "text/bounded_string.h"
-#include "process/command_line.h"
+#include "devices/command_line.h"
 #include "devices/dos_names.h"
 #include "devices/text_file.h"
 
@@ -62,8 +61,8 @@ long g_file_warnings = 0;
 void LineAndColumn(uint32_t position, long* line, long* column) {
   *line = 1;
   *column = 1;
-  for (uint32_t i = 1; i < position && i <= interpreter::ScriptLength; ++i) {
-    if (interpreter::ScriptBuffer[i - 1] == 10) {
+  for (uint32_t i = 1; i < position && i <= language::ScriptLength; ++i) {
+    if (language::ScriptBuffer[i - 1] == 10) {
       ++*line;
       *column = 1;
     } else {
@@ -140,7 +139,7 @@ bool CheckFile(const char* argument, int home) {
   if (readable) {
     struct stat info;
     if (stat(base, &info) == 0 && S_ISREG(info.st_mode)) size = static_cast<long>(info.st_size);
-    fits = interpreter::LoadScript(file);
+    fits = language::LoadScript(file);
     file.Close();
     g_file = resolved.path;
     g_file_warnings = 0;

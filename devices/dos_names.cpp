@@ -160,4 +160,18 @@ bool NameSameFile(std::string_view a, std::string_view b) {
   return first_info.st_dev == second_info.st_dev && first_info.st_ino == second_info.st_ino;
 }
 
+bool LeadsThroughLink(const char* path) {
+  char prefix[256];
+  size_t length = std::strlen(path);
+  if (length >= sizeof prefix) return false;
+  for (size_t end = 1; end <= length; ++end) {
+    if (end < length && path[end] != '/') continue;
+    std::memcpy(prefix, path, end);
+    prefix[end] = '\0';
+    struct stat info;
+    if (lstat(prefix, &info) == 0 && S_ISLNK(info.st_mode)) return true;
+  }
+  return false;
+}
+
 }  // namespace dos_names

@@ -27,6 +27,10 @@ ResolvedName Resolve(std::string_view name);
 // symbolic links included; devices and the standard streams are no such file.
 bool NameSameFile(std::string_view a, std::string_view b);
 
+// True when a directory on the way to `path` (a resolved path), or the file
+// itself, is a symbolic link.
+bool LeadsThroughLink(const char* path);
+
 // True when `a` and `b` are the same apart from the case of "A" to "Z".
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 

@@ -156,7 +156,7 @@ int OpenBeneath(const char* path, int flags, const char** reason) {
     *reason = "the presentation's folder could not be opened";
     return -1;
   }
-  int fd = os::OpenFileBeneath(g_root, path, flags);
+  int fd = os::OpenFileInside(g_root, path, flags);
   if (fd >= 0) return fd;
   if (errno == EXDEV) {
     *reason = "a symbolic link leads out of the presentation's folder";

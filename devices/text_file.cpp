@@ -175,11 +175,15 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
     kind_ = Kind::kPrinter;
   } else {
     kind_ = Kind::kDisk;
-    int fd = guest::OpenFile(resolved.path, flags, name_.View());
+    // A guest's names stay beneath the presentation's folder, whatever the handle's own limit.
+    auto open_file = [&](int open_flags) {
+      return beneath_ ? os::OpenFileBeneath(resolved.path, open_flags) : guest::OpenFile(resolved.path, open_flags, name_.View());
+    };
+    int fd = open_file(flags);
     if (fd < 0 && errno == EACCES && (flags & O_ACCMODE) == O_RDWR) {
       // A file that may be written but not read is still appended to.
       flags = (flags & ~O_ACCMODE) | O_WRONLY;
-      fd = guest::OpenFile(resolved.path, flags, name_.View());
+      fd = open_file(flags);
     }
     if (fd < 0) {
       int os_error = errno;

@@ -82,6 +82,9 @@ class TextFileHandle {
 
   // Names the file; at most 79 characters of the name count.
   void Assign(std::string_view name);
+  // From now on the file is reached only beneath the working directory and
+  // through no symbolic link.
+  void StayBeneath() { beneath_ = true; }
   std::string_view Name() const { return name_.View(); }
 
   bool OpenForReading(OnFailure on_failure = OnFailure::kExit);
@@ -149,6 +152,7 @@ class TextFileHandle {
   uint16_t buffer_position_ = 0;
   bool at_physical_end_ = false;
   bool may_wait_ = false;  // not a regular file: a read can block
+  bool beneath_ = false;
   uint8_t buffer_[kReadSize] = {};  // last, so that the fields above share a page
 };
 

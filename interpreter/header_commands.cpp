@@ -1,6 +1,7 @@
 // Halt, history and header commands: ~PROGRAM, ~AUTHOR, ~HISTORY~ and ~HALT~.
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
+#include "screen/colours.h"
 #include "process/console.h"
 #include "process/lifecycle.h"
 
@@ -37,7 +38,7 @@ void AuthorCommand(std::string_view, std::string_view argument) { WriteHeaderLin
 // Does not wait: the script goes on below the screen, still in light red.
 void HistoryCommand(std::string_view, std::string_view) {
   console::ClearScreen();
-  console::SetForeground(12);
+  console::SetForeground(screen::kLightRed);
   for (const char* line : kHistoryScreen) {
     console::WriteText(line);
     console::WriteNewLine();
@@ -47,7 +48,7 @@ void HistoryCommand(std::string_view, std::string_view) {
 // Ends this process at once: nothing after the token runs, and no closing screen.
 void HaltCommand(std::string_view, std::string_view) {
   console::ClearScreen();
-  CenterText(24, kHaltBanner);
+  CenterText(kPromptRow, kHaltBanner);
   process::Exit(0);
 }
 

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
+#include "language/arguments.h"
+#include "language/numbers.h"
+#include "screen/colours.h"
 #include "text/bounded_string.h"
 #include "process/console.h"
 
@@ -18,8 +20,9 @@ struct ColourWord {
 };
 
 constexpr ColourWord kColourWords[] = {
-    {"~RED~", 4},   {"~BLUE~", 1},  {"~GREEN~", 2},   {"~WHITE~", 15},
-    {"~BLACK~", 0}, {"~CYAN~", 3},  {"~YELLOW~", 14}, {"~MAGENTA~", 5},
+    {"~RED~", screen::kRed},     {"~BLUE~", screen::kBlue},  {"~GREEN~", screen::kGreen},
+    {"~WHITE~", screen::kWhite}, {"~BLACK~", screen::kBlack}, {"~CYAN~", screen::kCyan},
+    {"~YELLOW~", screen::kYellow}, {"~MAGENTA~", screen::kMagenta},
 };
 
 enum class WrittenForm : uint8_t { kCapitals, kCapitalFirst, kSmall };
@@ -54,7 +57,7 @@ int ColourOfWord(std::string_view text) {
 }
 
 // A number that does not convert counts as 0, which ParseInteger already gives.
-int16_t NumberOf(std::string_view text) { return Low16(ParseInteger(text).value); }
+int16_t NumberOf(std::string_view text) { return language::Low16(language::ParseInteger(text).value); }
 
 }  // namespace
 
@@ -66,12 +69,13 @@ void ColourWordCommand(std::string_view token, std::string_view) {
 void ClearCommand(std::string_view, std::string_view) { console::ClearScreen(); }
 
 void AsciiCommand(std::string_view, std::string_view argument) {
-  console::WriteText(Low8(NumberOf(argument)));
+  console::WriteText(language::Low8(NumberOf(argument)));
 }
 
 void XyCommand(std::string_view, std::string_view argument) {
-  NumberFieldPair fields = XyArguments(argument);
-  console::MoveCursor(Low8(Low16(fields.first.number.value)), Low8(Low16(fields.second.number.value)));
+  language::NumberFieldPair fields = language::XyArguments(argument);
+  console::MoveCursor(language::Low8(language::Low16(fields.first.number.value)),
+                      language::Low8(language::Low16(fields.second.number.value)));
 }
 
 // The argument text never holds a "~", so it never equals a colour word and
@@ -82,29 +86,19 @@ void BackCommand(std::string_view, std::string_view argument) {
 }
 
 void ColorCommand(std::string_view, std::string_view argument) {
-  console::SetForeground(Low8(NumberOf(argument)));
+  console::SetForeground(language::Low8(NumberOf(argument)));
 }
 
 void BcolorCommand(std::string_view, std::string_view argument) {
-  console::SetBackground(Low8(NumberOf(argument)));
-}
-
-CenterParts CenterArguments(std::string_view token) {
-  CenterParts parts{};
-  parts.open = static_cast<long>(FindFirst(token, '<'));
-  parts.close = static_cast<long>(FindFirst(token, '>'));
-  parts.text = Substring(token, parts.open + 1, parts.close - 12);
-  parts.row_field = parts.open >= 9 ? Substring(token, 8, parts.open - 9) : SubstringFrom(token, 8);
-  parts.row = ParseInteger(parts.row_field);
-  return parts;
+  console::SetBackground(language::Low8(NumberOf(argument)));
 }
 
 // Only a "<" at position 11 gives both text and row right; a row field that
 // does not convert writes nothing.
 void CenterCommand(std::string_view token, std::string_view) {
-  CenterParts parts = CenterArguments(token);
+  language::CenterParts parts = language::CenterArguments(token);
   if (parts.row.error_position != 0) return;
-  CenterText(Low8(Low16(parts.row.value)), parts.text);
+  CenterText(language::Low8(language::Low16(parts.row.value)), parts.text);
 }
 
 }  // namespace interpreter

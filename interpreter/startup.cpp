@@ -7,10 +7,13 @@
 #include <cstring>
 
 #include "interpreter/product_texts.h"
-#include "interpreter/script.h"
+#include "interpreter/run_loop.h"
 #include "interpreter/text_helpers.h"
+#include "language/numbers.h"
+#include "language/script.h"
+#include "screen/colours.h"
 #include "text/bounded_string.h"
-#include "process/command_line.h"
+#include "devices/command_line.h"
 #include "process/console.h"
 #include "process/lifecycle.h"
 #include "devices/text_file.h"
@@ -19,7 +22,7 @@ namespace interpreter {
 namespace {
 
 BoundedString<64> ScriptName;
-int16_t StartColour = 4;
+int16_t StartColour = screen::kRed;
 bool HelpMode = false;
 platform::TextFileHandle ScriptFile;
 
@@ -54,22 +57,22 @@ bool AnswerInformationOption(int argc, char** argv) {
   return false;
 }
 
-// Colour 4 unless argument 2 is a number; its low 8 bits set the foreground.
+// Red unless argument 2 is a number; its low 8 bits set the foreground.
 void ChooseForeground() {
   if (platform::ArgumentCount() >= 2) {
-    ParsedInteger colour = ParseInteger(platform::Argument(2));
+    language::ParsedInteger colour = language::ParseInteger(platform::Argument(2));
     if (colour.error_position == 0) {
-      StartColour = Low16(colour.value);
-      console::SetForeground(Low8(StartColour));
+      StartColour = language::Low16(colour.value);
+      console::SetForeground(language::Low8(StartColour));
       return;
     }
   }
-  StartColour = 4;
-  console::SetForeground(4);
+  StartColour = screen::kRed;
+  console::SetForeground(screen::kRed);
 }
 
 void EndWithMessage(std::string_view reason) {
-  console::SetForeground(12);
+  console::SetForeground(screen::kLightRed);
   console::ClearScreen();
   console::WriteText("Script ");
   console::WriteText(ScriptName);
@@ -95,12 +98,6 @@ void ShowClosingScreen() {
 
 }  // namespace
 
-BoundedString<64> ScriptFileName(std::string_view word) {
-  BoundedString<64> name(word);
-  if (FindFirst(name, '.') == 0) name.Append(".VXC");
-  return name;
-}
-
 void StartInterpreter(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) _exit(0);
   platform::SetCommandLine(argc, argv);
@@ -111,9 +108,9 @@ void StartInterpreter(int argc, char** argv) {
 
   if (arguments == 0) console::ClearScreen();
   if (arguments >= 1) {
-    ScriptName = ScriptFileName(platform::Argument(1));
+    ScriptName = language::ScriptFileName(platform::Argument(1));
   }
-  console::SetBackground(0);
+  console::SetBackground(screen::kBlack);
   ChooseForeground();
   if (arguments == 0) {
     console::WriteText("Enter Filename or Press Enter for Help");
@@ -129,19 +126,19 @@ void StartInterpreter(int argc, char** argv) {
   ScriptFile.OpenForReading(platform::OnFailure::kRecord);
   if (platform::LastIoError() != 0) EndWithMessage(" Missing");
 
-  console::SetForeground(12);
-  console::MoveCursor(1, 24);
+  console::SetForeground(screen::kLightRed);
+  console::MoveCursor(1, kPromptRow);
   console::ClearToLineEnd();
   BoundedString<255> loading("Loading Script ");
   loading.Append(ScriptName);
   loading.Append(" Please Wait");
-  CenterText(24, loading);
+  CenterText(kPromptRow, loading);
 
   if (HelpMode) ShowInformationScreen();
   // Cutting the script would run half of it; it is refused instead.
-  if (!LoadScript(ScriptFile)) EndWithMessage(" Too Long (over 32670 bytes)");
+  if (!language::LoadScript(ScriptFile)) EndWithMessage(" Too Long (over 32670 bytes)");
 
-  console::MoveCursor(1, 24);
+  console::MoveCursor(1, kPromptRow);
   console::ClearToLineEnd();
   console::MoveCursor(1, 1);
   ChooseForeground();
@@ -150,10 +147,10 @@ void StartInterpreter(int argc, char** argv) {
 
   if (arguments < 3) {
     console::ClearScreen();
-    console::SetForeground(7);
+    console::SetForeground(screen::kLightGrey);
     ShowClosingScreen();
   }
-  console::MoveCursor(1, 24);
+  console::MoveCursor(1, kPromptRow);
   process::Exit(0);
 }
 

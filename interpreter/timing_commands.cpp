@@ -2,23 +2,23 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "interpreter/arguments.h"
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
+#include "language/arguments.h"
+#include "language/numbers.h"
 #include "text/bounded_string.h"
-#include "process/command_line.h"
+#include "devices/command_line.h"
 #include "process/console.h"
 
 namespace interpreter {
 namespace {
 
-constexpr uint8_t kPromptRow = 24;
 constexpr std::string_view kMorePrompt = "--Press Any Key To Continue--";
 constexpr std::string_view kEnterPrompt = "--Please Press Enter--";
 
 // Frequencies, durations and pauses are kept in 16 bits and used unsigned:
 // -1 is 65535 and 70000 is 4464.
-uint16_t Unsigned16(int32_t value) { return static_cast<uint16_t>(Low16(value)); }
+uint16_t Unsigned16(int32_t value) { return static_cast<uint16_t>(language::Low16(value)); }
 
 void WriteThree(int first, std::string_view separator, int second, int third) {
   console::WriteNumber(first);
@@ -54,14 +54,14 @@ void EnterCommand(std::string_view, std::string_view) {
 // A field that does not convert is 0, and the speaker is always off when the
 // command ends.
 void SoundCommand(std::string_view, std::string_view argument) {
-  NumberFieldPair fields = SoundArguments(argument);
+  language::NumberFieldPair fields = language::SoundArguments(argument);
   console::StartTone(Unsigned16(fields.first.number.value));
   console::PauseMs(Unsigned16(fields.second.number.value));
   console::StopTone();
 }
 
 void PauseCommand(std::string_view, std::string_view argument) {
-  ParsedInteger pause = ParseInteger(argument);
+  language::ParsedInteger pause = language::ParseInteger(argument);
   if (pause.error_position != 0) return;
   console::PauseMs(Unsigned16(pause.value));
 }

@@ -1,8 +1,9 @@
-// The 26 script variables A to Z and the one rule that names them.
+// The 26 script variables A to Z.
 #pragma once
 
 #include <string_view>
 
+#include "language/arguments.h"
 #include "text/bounded_string.h"
 
 namespace interpreter {
@@ -10,10 +11,9 @@ namespace interpreter {
 using Variable = BoundedString<255>;
 
 // Entry 0 is A, entry 25 is Z; all empty when the process starts.
-extern Variable VariableTable[26];
+extern Variable VariableTable[language::kVariableCount];
 
-// The variable a name stands for: exactly one letter, either case; anything
-// else names none (nullptr).
+// The variable a name stands for by language::VariableIndex; nullptr for none.
 Variable* ResolveVariable(std::string_view name);
 
 }  // namespace interpreter

@@ -36,20 +36,30 @@ int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t*) 
   return ready;
 }
 
-int OpenFile(const char* path, int flags, mode_t mode) {
-  // Beneath the sandbox only: no absolute name, no "..", no link leads out.
+namespace {
+
+// Beneath the sandbox only: no absolute name, no "..", no link leads out.
+int OpenInSandbox(const char* path, int flags, mode_t mode, uint64_t resolve) {
   struct open_how how;
   std::memset(&how, 0, sizeof how);
   how.flags = static_cast<uint64_t>(flags | O_CLOEXEC | O_NONBLOCK);
   how.mode = (flags & O_CREAT) != 0 ? mode : 0;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve;
   int fd = static_cast<int>(syscall(SYS_openat2, fuzzing::g_sandbox, path, &how, sizeof how));
   if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != EISDIR) errno = EACCES;
   return fd;
 }
 
+}  // namespace
+
+int OpenFile(const char* path, int flags, mode_t mode) { return OpenInSandbox(path, flags, mode, 0); }
+
+int OpenFileBeneath(const char* path, int flags, mode_t mode) {
+  return OpenInSandbox(path, flags, mode, RESOLVE_NO_SYMLINKS);
+}
+
 // The sandbox is the only directory a fuzz target reaches.
-int OpenFileBeneath(int, const char* path, int flags, mode_t mode) { return OpenFile(path, flags, mode); }
+int OpenFileInside(int, const char* path, int flags, mode_t mode) { return OpenFile(path, flags, mode); }
 
 int Spawn(pid_t*, const char*, const posix_spawnattr_t*, char* const[], char* const[], bool) { return ENOENT; }
 

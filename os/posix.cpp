@@ -1,4 +1,5 @@
 // The operating-system calls of the programs: POSIX as it stands.
+#include <errno.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -27,7 +28,23 @@ int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t* m
 
 int OpenFile(const char* path, int flags, mode_t mode) { return open(path, flags | O_CLOEXEC, mode); }
 
-int OpenFileBeneath(int directory_fd, const char* path, int flags, mode_t mode) {
+int OpenFileBeneath(const char* path, int flags, mode_t mode) {
+  struct open_how how;
+  std::memset(&how, 0, sizeof how);
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  int fd = static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how));
+  if (fd >= 0 || errno != ENOSYS) return fd;
+  // A kernel without openat2: the last component at least is never followed.
+  if (path[0] == '/') {
+    errno = EXDEV;
+    return -1;
+  }
+  return open(path, flags | O_CLOEXEC | O_NOFOLLOW, mode);
+}
+
+int OpenFileInside(int directory_fd, const char* path, int flags, mode_t mode) {
   struct open_how how;
   std::memset(&how, 0, sizeof how);
   how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);

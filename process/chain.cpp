@@ -164,6 +164,11 @@ void ShareState() {
   PublishDescriptor(nullptr);
 }
 
+void ReleaseState() {
+  if (g_state != &g_private_state) munmap(g_state, sizeof(SharedState));
+  CreateDetachedState();
+}
+
 void MakeStateSound(SharedState& state) {
   state.magic = kStateMagic;
   state.layout_size = sizeof(SharedState);

@@ -66,6 +66,10 @@ void ShareState();
 // A fresh state of this process's own, shared with no one and never dumped.
 void CreateDetachedState();
 
+// Unmaps a state attached from a caller and goes back to a detached one of
+// this process's own (for a process that attaches more than once).
+void ReleaseState();
+
 // Every field as it must be, whatever another program of the chain left in
 // the memory: done on attaching and after every started program.
 void MakeStateSound(SharedState& state);

@@ -1,7 +1,6 @@
 // Starting other programs and waiting for them, over the shared console.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -10,9 +9,6 @@ enum class ProgramKind {
   kInterpreter,  // this program again: it draws through the shared screen
   kForeign,      // anything else: it may draw on the terminal itself
 };
-
-// A command tail, as the system always cut it.
-inline constexpr size_t kTailLimit = 126;
 
 // Runs the file `path` (a DOS name; cut to 79 characters, no search, no default
 // extension) with the command `tail` (cut to 126 characters, split into words

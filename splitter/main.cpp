@@ -4,8 +4,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "screen/colours.h"
 #include "text/bounded_string.h"
-#include "process/command_line.h"
+#include "devices/command_line.h"
 #include "process/console.h"
 #include "devices/dos_names.h"
 #include "process/lifecycle.h"
@@ -45,7 +46,7 @@ void WriteLine(std::string_view text) {
 }
 
 void ShowUsage() {
-  console::SetForeground(2);
+  console::SetForeground(screen::kGreen);
   WriteLine(kTitle);
   WriteLine(kRights);
   WriteLine("");
@@ -60,7 +61,8 @@ void ShowProgress(std::string_view script_name) {
     uint8_t colour;
   };
   const Piece pieces[] = {
-      {"Deriving", 1}, {" Script ", 5}, {script_name, 2}, {" From ", 3}, {g_source_name, 4}, {"        ", 4},
+      {"Deriving", screen::kBlue}, {" Script ", screen::kMagenta}, {script_name, screen::kGreen},
+      {" From ", screen::kCyan},   {g_source_name, screen::kRed},   {"        ", screen::kRed},
   };
   console::MoveCursor(1, kProgressRow);
   console::ClearToLineEnd();
@@ -84,7 +86,7 @@ void ShowByteCount(int64_t count) {
 void ShowNotice(std::initializer_list<std::string_view> pieces) {
   console::MoveCursor(1, g_next_notice_row);
   console::ClearToLineEnd();
-  console::SetForeground(4);
+  console::SetForeground(screen::kRed);
   for (std::string_view piece : pieces) console::WriteText(piece);
   console::WriteNewLine();
   g_next_notice_row = console::CursorRow();
@@ -145,12 +147,17 @@ void Split(platform::TextFileHandle& source) {
           // Creating it would empty the very file being read.
           refusal = ": the name is that of the linked-scripts file itself";
         }
+        if (refusal.empty() && dos_names::LeadsThroughLink(dos_names::Resolve(script.Name()).path)) {
+          // Written through it, the script would land outside the current directory.
+          refusal = ": the name leads through a symbolic link";
+        }
         writing = refusal.empty();
         if (!writing) {
           ShowNotice({"Skipped Script ", script_name, refusal});
           break;
         }
         ShowProgress(script_name);
+        script.StayBeneath();  // a link made meanwhile is not followed either
         script.CreateForWriting();
         count = 0;
         break;

@@ -49,11 +49,14 @@ bool Render() {
   if (!terminal::OutputIsTerminal() || g_screen == nullptr) return true;
   if (g_broken) return false;
   if (terminal::g_resized || terminal::g_continued) {
-    // Stopped and continued, the terminal showed other programs meanwhile.
+    // Resized, or stopped and continued: the terminal showed other programs meanwhile.
+    bool continued = terminal::g_continued;
     terminal::g_resized = 0;
     terminal::g_continued = 0;
+    if (continued && terminal::InRawMode()) terminal::EnterRawMode();  // the shell had the terminal meanwhile
     terminal::RefreshSize();
     g_shadow->repaint = 1;
+    g_shadow->erase_outside = 1;
   }
   terminal::RenderFrame(*g_screen, *g_shadow, Size(), g_options, g_frame);
   g_frame.Flush();

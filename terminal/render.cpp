@@ -156,6 +156,25 @@ void DrawCells(Frame& frame) {
   }
 }
 
+// Right of column 80 and below row 25 the terminal keeps what it reflowed or
+// others wrote; erased in its default colours (EL and ED, ECMA-48 8.3.41, 8.3.39).
+void EraseOutside(Frame& frame) {
+  if (frame.size.columns <= kColumns && frame.size.rows <= kRows) return;
+  frame.out.Append("\x1b[0m");
+  frame.shadow.sgr = kDefaultSgr;
+  if (frame.size.columns > kColumns) {
+    int rows = frame.size.rows < kRows ? frame.size.rows : kRows;
+    for (int row = 1; row <= rows; ++row) {
+      MoveTo(frame, kColumns + 1, row);
+      frame.out.Append("\x1b[K");
+    }
+  }
+  if (frame.size.rows > kRows) {
+    MoveTo(frame, 1, kRows + 1);
+    frame.out.Append("\x1b[J");
+  }
+}
+
 uint32_t Smaller(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 }  // namespace
@@ -211,6 +230,10 @@ void RenderFrame(const screen::Screen& screen, Shadow& shadow, TerminalSize size
   uint32_t bells = Smaller(screen.bells - shadow.bells_seen, kMaxBellsAFrame);
   shadow.bells_seen = screen.bells;
   for (uint32_t i = 0; i < bells; ++i) out.Append("\a");  // BEL
+  if (shadow.erase_outside) {
+    shadow.erase_outside = 0;
+    EraseOutside(frame);
+  }
   DrawCells(frame);
   if (screen.cursor_row <= size.rows && screen.cursor_column <= size.columns) {
     MoveTo(frame, screen.cursor_column, screen.cursor_row);

@@ -24,6 +24,7 @@ struct Shadow {
   int32_t sgr;                 // attribute the terminal draws in, kDefaultSgr or kUnknownSgr
   uint8_t scroll_region_set;   // DECSTBM 1;25 was sent
   uint8_t repaint;             // draw every cell again, the terminal's own text included
+  uint8_t erase_outside;       // blank what the terminal shows beyond the window (its own reflow, others' text)
   uint32_t scrolls_seen;       // the screen's scroll count when last shown
   uint32_t bells_seen;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/screen.h"
 #include "text/bounded_string.h"
 #include "devices/text_file.h"
 
@@ -20,7 +21,7 @@ inline constexpr uint8_t kCarriageReturn = 13;
 inline constexpr uint8_t kLineFeed = 10;
 inline constexpr uint8_t kCtrlZ = 26;
 
-using TextLine = BoundedString<80>;  // a longer line keeps its first 80 characters
+using TextLine = BoundedString<screen::kColumns>;  // a longer line keeps the 80 characters of a row
 
 enum class LinePhase : uint8_t {
   kBetweenLines,        // the next byte starts a line, or a Ctrl-Z ends the text

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/colours.h"
 #include "text/bounded_string.h"
-#include "process/command_line.h"
+#include "devices/command_line.h"
 #include "process/console.h"
 #include "devices/dos_names.h"
 #include "process/lifecycle.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
   console::Initialise();
   console::ClearScreen();
-  console::SetForeground(10);
+  console::SetForeground(screen::kLightGreen);
   WriteLine(kTitle);
   if (platform::ArgumentCount() < 2) {
     WriteLine("Syntax:  VXCONV <textfilename> <scriptname>");
@@ -79,9 +80,11 @@ int main(int argc, char** argv) {
     process::Exit(0);
   }
 
+  // Opened once and read from that open: a pipe's text is not used up by a test.
   platform::TextFileHandle text;
   text.Assign(platform::Argument(1));
-  bool text_found = CanOpenForReading(text);
+  bool text_found = text.OpenForReading(platform::OnFailure::kRecord);
+  platform::LastIoError();
   BoundedString<255> shown_text = UpperCased<255>(platform::Argument(1));
   BoundedString<255> script_name = UpperCased<255>(platform::Argument(2));
   if (!text_found) {
@@ -102,14 +105,13 @@ int main(int argc, char** argv) {
       console::WriteNewLine();
       process::Exit(0);
     }
-    console::SetForeground(2);
+    console::SetForeground(screen::kGreen);
     console::WriteText(script_name);
     console::WriteText(" already exist, overwrite it? Y/N ");
     uint8_t key = console::ReadKeyNoEcho();
     if (key != 'Y' && key != 'y') process::Exit(0);
   }
 
-  text.OpenForReading();
   script.CreateForWriting();
   textconv::ConvertText(text, script, ShowProgress);
   text.Close();

@@ -2,7 +2,6 @@
 // every byte 0-255 in literals, tokens and names, long and 8-bit command
 // lines, awkward file names, and keys that are not valid UTF-8 or stop in the
 // middle of a sequence.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -26,15 +26,8 @@ std::string Bytes(int first, int last, const std::string& except = "") {
 
 using vxtest::Listing;
 
-vxtest::RunResult RunScript(const std::string& script, const std::string& keys = "",
-                            const std::vector<std::string>& environment = {}) {
-  vxtest::ProgramRun run;
-  run.files["DEMO.VXC"] = script;
-  run.arguments = {"DEMO", "14", "X"};
-  run.keys = keys;
-  run.environment = environment;
-  return vxtest::Run(run);
-}
+// Yellow: a cell the script wrote differs from every cell it did not.
+vxtest::ScriptRun Yellow(const std::string& script) { return vxtest::ScriptRun(script).Arguments({"DEMO", "14", "X"}); }
 
 // Random bytes, from a fixed seed so that a failure can be run again; one
 // script in four is weighted toward the marks and command words, so that
@@ -71,7 +64,7 @@ std::string RandomScript(uint32_t seed, size_t length) {
 TEST(BadInput, ScriptsOfRandomBytesRunToTheirEnd) {
   for (uint32_t seed = 1; seed <= 24; ++seed) {
     std::string script = RandomScript(seed, 4000 + seed * 500);
-    vxtest::RunResult result = RunScript(script);
+    vxtest::RunResult result = Yellow(script).Run();
     EXPECT_FALSE(result.timed_out) << "seed " << seed;
     EXPECT_EQ(result.exit_code, 0) << "seed " << seed << "\n" << result.standard_error;
     EXPECT_TRUE(result.has_screen) << "seed " << seed;
@@ -90,7 +83,7 @@ const std::string kNotInScripts = "\x1a";
 TEST(BadInput, EveryByteInLiteralTextTakesOneCell) {
   std::string shown = Bytes(0, 255, "#^\x07\x08\x0a\x0d" + kNotInScripts);
   ASSERT_EQ(shown.size(), 249u);
-  vxtest::RunResult result = RunScript("#" + shown + "#");
+  vxtest::RunResult result = Yellow("#" + shown + "#").Run();
   ASSERT_TRUE(result.has_screen);
   EXPECT_EQ(result.exit_code, 0);
   int written = 0;
@@ -114,12 +107,9 @@ TEST(BadInput, EveryByteInTokensReachesTheFileUnchanged) {
   std::string cut = Bytes(1, 255, "~" + kNotInScripts) + Bytes(1, 125, kNotInScripts);
   std::string script = "~SET A=" + low + "~~SET B=" + high + "~~SET C=" + cut + "~~OPEN OUT.TXT~~APPEND A~~APPEND B~" +
                        "~APPEND C~~PRINT A~~PRINT B~~USE B~";
-  vxtest::ProgramRun run;
-  run.files["DEMO.VXC"] = script;
-  run.arguments = {"DEMO", "7", "X"};
-  run.directory = vxtest::MakeTemporaryDirectory();
-  run.environment = {"VELTRAX_PRINTER=" + run.directory + "/PRINTED"};
-  vxtest::RunResult result = vxtest::Run(run);
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  vxtest::RunResult result =
+      vxtest::ScriptRun(script).In(directory).Setting("VELTRAX_PRINTER=" + directory + "/PRINTED").Run();
   ASSERT_TRUE(result.has_screen);
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
   std::string kept_of_cut = cut.substr(0, 255 - 7);  // "~SET C=" and 248 bytes, no closing "~"
@@ -139,7 +129,7 @@ TEST(BadInput, EveryByteInFileNames) {
     script += "~OPEN " + name + "~~APPEND <" + std::to_string(byte) + ">~";
     if (byte < 'a' || byte > 'z') expected.insert(name);
   }
-  vxtest::RunResult result = RunScript(script + "#end#");
+  vxtest::RunResult result = Yellow(script + "#end#").Run();
   ASSERT_TRUE(result.has_screen);
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
   EXPECT_EQ(result.screen.Row(1), "end");
@@ -162,7 +152,7 @@ TEST(BadInput, EveryByteInFileNames) {
       {"a name of blanks", "    ", 0, "end", "    "},
   };
   for (const Case& c : kCases) {
-    vxtest::RunResult one = RunScript("~OPEN " + c.open + "~~APPEND <line>~#end#");
+    vxtest::RunResult one = Yellow("~OPEN " + c.open + "~~APPEND <line>~#end#").Run();
     ASSERT_TRUE(one.has_screen) << c.name;
     EXPECT_EQ(one.exit_code, c.exit_code) << c.name;
     EXPECT_EQ(one.screen.Row(1), c.row1) << c.name;
@@ -193,11 +183,11 @@ TEST(BadInput, LongAndEightBitCommandLines) {
       {"a hundred words", std::vector<std::string>(100, "SHOW"), "shown in yellow", 0x04},
   };
   for (const Case& c : kCases) {
-    vxtest::ProgramRun run;
-    run.files["D\xc3\x89MO.VXC"] = "#shown in yellow#";
-    run.files["SHOW.VXC"] = "#shown in yellow#";
-    run.arguments = c.arguments;
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = vxtest::ScriptRun()
+                                   .File("D\xc3\x89MO.VXC", "#shown in yellow#")
+                                   .File("SHOW.VXC", "#shown in yellow#")
+                                   .Arguments(c.arguments)
+                                   .Run();
     ASSERT_TRUE(result.has_screen) << c.name;
     EXPECT_EQ(result.exit_code, 0) << c.name;
     EXPECT_EQ(result.screen.Row(1), c.row1) << c.name;
@@ -232,19 +222,15 @@ TEST(BadInput, AwkwardFileNames) {
        ""},
   };
   for (const Case& c : kCases) {
-    vxtest::ProgramRun run;
-    run.directory = vxtest::MakeTemporaryDirectory();
-    mkdir((run.directory + "/FOLDER").c_str(), 0755);
-    mkdir((run.directory + "/SEALED").c_str(), 0555);
-    vxtest::WriteFile(run.directory + "/LOCKED.TXT", "kept\r\n");
-    chmod((run.directory + "/LOCKED.TXT").c_str(), 0444);
-    vxtest::WriteFile(run.directory + "/SECRET.TXT", "kept\r\n");
-    chmod((run.directory + "/SECRET.TXT").c_str(), 0222);
-    run.files["DEMO.VXC"] = "~CLEAR~" + c.script;
-    run.arguments = {"DEMO", "7", "X"};
-    run.unprivileged = true;
-    vxtest::RunResult result = vxtest::Run(run);
-    chmod((run.directory + "/SECRET.TXT").c_str(), 0644);
+    std::string directory = vxtest::MakeTemporaryDirectory();
+    mkdir((directory + "/FOLDER").c_str(), 0755);
+    mkdir((directory + "/SEALED").c_str(), 0555);
+    vxtest::WriteFile(directory + "/LOCKED.TXT", "kept\r\n");
+    chmod((directory + "/LOCKED.TXT").c_str(), 0444);
+    vxtest::WriteFile(directory + "/SECRET.TXT", "kept\r\n");
+    chmod((directory + "/SECRET.TXT").c_str(), 0222);
+    vxtest::RunResult result = vxtest::ScriptRun("~CLEAR~" + c.script).In(directory).Unprivileged().Run();
+    chmod((directory + "/SECRET.TXT").c_str(), 0644);
     ASSERT_TRUE(result.has_screen) << c.name << "\n" << result.standard_error;
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name << "\n" << result.standard_error;
     EXPECT_EQ(result.screen.Row(1), c.row1) << c.name;
@@ -255,14 +241,11 @@ TEST(BadInput, AwkwardFileNames) {
 
   // The script itself: a folder, and a file that may not be read, are missing.
   for (const char* name : {"FOLDER.VXC", "SECRET.VXC"}) {
-    vxtest::ProgramRun run;
-    run.directory = vxtest::MakeTemporaryDirectory();
-    mkdir((run.directory + "/FOLDER.VXC").c_str(), 0755);
-    vxtest::WriteFile(run.directory + "/SECRET.VXC", "#secret#");
-    chmod((run.directory + "/SECRET.VXC").c_str(), 0);
-    run.arguments = {name, "7", "X"};
-    run.unprivileged = true;
-    vxtest::RunResult result = vxtest::Run(run);
+    std::string directory = vxtest::MakeTemporaryDirectory();
+    mkdir((directory + "/FOLDER.VXC").c_str(), 0755);
+    vxtest::WriteFile(directory + "/SECRET.VXC", "#secret#");
+    chmod((directory + "/SECRET.VXC").c_str(), 0);
+    vxtest::RunResult result = vxtest::ScriptRun().In(directory).Arguments({name, "7", "X"}).Unprivileged().Run();
     ASSERT_TRUE(result.has_screen) << name;
     EXPECT_EQ(result.exit_code, 0) << name;
     EXPECT_EQ(result.screen.Row(1), std::string("Script ") + name + " Missing") << name;
@@ -295,7 +278,7 @@ TEST(BadInput, KeysThatAreNotValidUtf8OrStopShort) {
       {"the input ends before Enter", "ab", 161, ""},
   };
   for (const Case& c : kCases) {
-    vxtest::RunResult result = RunScript("~OPEN LINE.TXT~~GET A~~APPEND A~#done#", c.keys);
+    vxtest::RunResult result = Yellow("~OPEN LINE.TXT~~GET A~~APPEND A~#done#").Keys(c.keys).Run();
     ASSERT_TRUE(result.has_screen) << c.name;
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
     if (c.exit_code == 0) {
@@ -349,28 +332,24 @@ TEST(BadInput, AwkwardFileNamesForTheTools) {
        "", ""},
   };
   for (const Case& c : kCases) {
-    vxtest::ProgramRun run;
-    run.program = c.program;
-    run.directory = vxtest::MakeTemporaryDirectory();
-    mkdir((run.directory + "/FOLDER").c_str(), 0755);
-    mkdir((run.directory + "/FOLDER.VXL").c_str(), 0755);
-    mkdir((run.directory + "/DIR.VXC").c_str(), 0755);
-    mkdir((run.directory + "/SEALED").c_str(), 0555);
-    vxtest::WriteFile(run.directory + "/TEXT.TXT", "one\r\ntwo\r\n");
-    vxtest::WriteFile(run.directory + "/T\xc3\x89XT.TXT", "one\r\ntwo\r\n");
-    vxtest::WriteFile(run.directory + "/SECRET.TXT", "one\r\n");
-    vxtest::WriteFile(run.directory + "/SECRET.VXL", "%A%a|");
-    chmod((run.directory + "/SECRET.TXT").c_str(), 0);
-    chmod((run.directory + "/SECRET.VXL").c_str(), 0);
-    vxtest::WriteFile(run.directory + "/LOCKED.VXC", "kept\r\n");
-    chmod((run.directory + "/LOCKED.VXC").c_str(), 0444);
-    vxtest::WriteFile(run.directory + "/NAMES.VXL", "%a b%1|%\xe9t\xc3\xa9%2|%DIR%3|%never%4|");
-    vxtest::WriteFile(run.directory + "/LONG.VXL", "%" + Repeat('n', 300) + "%long|");
-    vxtest::WriteFile(run.directory + "/SEALED.VXL", "%SEALED\\NEW%x|");
-    run.arguments = c.arguments;
-    run.keys = c.keys;
-    run.unprivileged = true;
-    vxtest::RunResult result = vxtest::Run(run);
+    std::string directory = vxtest::MakeTemporaryDirectory();
+    mkdir((directory + "/FOLDER").c_str(), 0755);
+    mkdir((directory + "/FOLDER.VXL").c_str(), 0755);
+    mkdir((directory + "/DIR.VXC").c_str(), 0755);
+    mkdir((directory + "/SEALED").c_str(), 0555);
+    vxtest::WriteFile(directory + "/TEXT.TXT", "one\r\ntwo\r\n");
+    vxtest::WriteFile(directory + "/T\xc3\x89XT.TXT", "one\r\ntwo\r\n");
+    vxtest::WriteFile(directory + "/SECRET.TXT", "one\r\n");
+    vxtest::WriteFile(directory + "/SECRET.VXL", "%A%a|");
+    chmod((directory + "/SECRET.TXT").c_str(), 0);
+    chmod((directory + "/SECRET.VXL").c_str(), 0);
+    vxtest::WriteFile(directory + "/LOCKED.VXC", "kept\r\n");
+    chmod((directory + "/LOCKED.VXC").c_str(), 0444);
+    vxtest::WriteFile(directory + "/NAMES.VXL", "%a b%1|%\xe9t\xc3\xa9%2|%DIR%3|%never%4|");
+    vxtest::WriteFile(directory + "/LONG.VXL", "%" + Repeat('n', 300) + "%long|");
+    vxtest::WriteFile(directory + "/SEALED.VXL", "%SEALED\\NEW%x|");
+    vxtest::RunResult result =
+        vxtest::ScriptRun().Program(c.program).In(directory).Arguments(c.arguments).Keys(c.keys).Unprivileged().Run();
     ASSERT_TRUE(result.has_screen) << c.name << "\n" << result.standard_error;
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name << "\n" << result.screen.Text();
     EXPECT_NE(result.screen.Text().find(c.shown), std::string::npos) << c.name << "\n" << result.screen.Text();

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
+#include "tests/support/golden.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -15,19 +18,8 @@ std::string Examples() { return std::string(VELTRAX_SOURCE_DIR) + "/examples"; }
 void ExpectGolden(const vxtest::RunResult& result, const std::string& golden_name, const std::string& label) {
   ASSERT_TRUE(result.has_screen) << label;
   vxtest::Screen golden;
-  ASSERT_TRUE(golden.Parse(vxtest::ReadFile(std::string(VELTRAX_SOURCE_DIR) + "/tests/golden/" + golden_name)))
-      << golden_name;
-  EXPECT_EQ(result.screen.rows, golden.rows) << label;
-  int wrong = 0;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      if (result.screen.Attribute(column, row) != golden.Attribute(column, row) && ++wrong <= 5) {
-        ADD_FAILURE() << label << ": attribute of " << column << "," << row;
-      }
-    }
-  }
-  EXPECT_EQ(result.screen.cursor_column, golden.cursor_column) << label;
-  EXPECT_EQ(result.screen.cursor_row, golden.cursor_row) << label;
+  ASSERT_TRUE(vxtest::ReadDump(vxtest::GoldenPath("example/" + golden_name), &golden)) << golden_name;
+  EXPECT_EQ(vxtest::CompareScreens(result.screen, golden), "") << label;
 }
 
 // Milliseconds of tone and silence in a 22050 Hz, 16-bit mono capture.
@@ -37,12 +29,12 @@ long CapturedMs(const std::string& wav) {
 }
 
 vxtest::RunResult RunExample(const std::string& script, const std::string& keys, const std::string& capture) {
-  vxtest::ProgramRun run;
-  run.directory = Examples();
-  run.arguments = {script, "7", "X"};
-  run.keys = keys;
-  run.environment = {"VELTRAX_SOUND_FILE=" + capture};
-  return vxtest::Run(run);
+  return vxtest::ScriptRun()
+      .In(Examples())
+      .Arguments({script, "7", "X"})
+      .Keys(keys)
+      .Setting("VELTRAX_SOUND_FILE=" + capture)
+      .Run();
 }
 
 constexpr long kTitleAndClosingMs = 600 + 600;  // the two jingles
@@ -54,7 +46,7 @@ TEST(Example, EveryWayThroughTheMenuEndsOnTheClosingPage) {
     std::string keys;
     long sound_ms;
   };
-  const Path paths[] = {
+  const Path kPaths[] = {
       {"the tour, the menu again, the colours",
        " "        // title
        "1\r"      // menu: the tour
@@ -69,11 +61,11 @@ TEST(Example, EveryWayThroughTheMenuEndsOnTheClosingPage) {
       {"both at once", " 3\rBo\r   \r ", kTitleAndClosingMs + kTourMs},
       {"the colours alone", " 2\r \r ", kTitleAndClosingMs},
   };
-  for (const Path& path : paths) {
+  for (const Path& path : kPaths) {
     std::string capture = vxtest::MakeTemporaryDirectory() + "/sound.wav";
     vxtest::RunResult result = RunExample("WELCOME", path.keys, capture);
     EXPECT_EQ(result.exit_code, 0) << path.label << ": " << result.screen.Text();
-    ExpectGolden(result, "example_closing.dump", path.label);
+    ExpectGolden(result, "closing.dump", path.label);
     long ms = CapturedMs(vxtest::ReadFile(capture));
     EXPECT_NEAR(ms, path.sound_ms, 5) << path.label;
   }
@@ -83,7 +75,7 @@ TEST(Example, ColourChart) {
   std::string capture = vxtest::MakeTemporaryDirectory() + "/sound.wav";
   vxtest::RunResult result = RunExample("COLOURS", " ", capture);
   EXPECT_EQ(result.exit_code, 0);
-  ExpectGolden(result, "example_colours.dump", "COLOURS");
+  ExpectGolden(result, "colours.dump", "COLOURS");
   // Colour 14 on background 1: yellow on blue.
   EXPECT_EQ(result.screen.Attribute(20 + 7, 4 + 14), 0x1E);
   EXPECT_EQ(result.screen.Attribute(28, 21), 0x8E) << "blinking yellow";

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -52,11 +53,11 @@ TEST(FullDevice, AScriptFillingTheDiskEndsWithTheRuntimeError) {
     all_lines += "line " + std::to_string(number) + "\r\n" + filler + "\r\n";
   }
   vxtest::WriteFile(outside + "/DEMO.VXC", script + "#not reached#");
-  vxtest::ProgramRun run;
-  run.directory = disk.Path();
-  run.arguments = {outside + "/DEMO.VXC", "7", "X"};
-  run.environment = {"VELTRAX_PRINTER=" + outside + "/REPORTED"};
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = vxtest::ScriptRun()
+                                 .In(disk.Path())
+                                 .Arguments({outside + "/DEMO.VXC", "7", "X"})
+                                 .Setting("VELTRAX_PRINTER=" + outside + "/REPORTED")
+                                 .Run();
   ASSERT_TRUE(result.has_screen);
   EXPECT_EQ(result.exit_code, 101);
   EXPECT_NE(result.screen.Text().find("Runtime error 101 at 0001:0008."), std::string::npos) << result.screen.Text();
@@ -82,7 +83,6 @@ TEST(FullDevice, VxsplitAndVxconvEndWithTheRuntimeError) {
   const Case kCases[] = {
       {"vxsplit on a full disk", "vxsplit", true},
       {"vxconv on a full disk", "vxconv", true},
-      {"vxsplit on /dev/full", "vxsplit", false},
       {"vxconv on /dev/full", "vxconv", false},
   };
   std::string body = "\r\n#" + std::string(30000, 'b') + "#\r\n";
@@ -98,19 +98,16 @@ TEST(FullDevice, VxsplitAndVxconvEndWithTheRuntimeError) {
     SmallDisk disk;
     if (c.small_disk && !disk.Mounted()) continue;  // no tmpfs without root: /dev/full still runs
     std::string outside = vxtest::MakeTemporaryDirectory();
-    vxtest::ProgramRun run;
-    run.program = c.program;
-    run.directory = c.small_disk ? disk.Path() : outside;
+    vxtest::ScriptRun run = vxtest::ScriptRun().Program(c.program).In(c.small_disk ? disk.Path() : outside);
     if (!c.small_disk) symlink("/dev/full", (outside + "/FULL.VXC").c_str());
     if (c.program == "vxsplit") {
       vxtest::WriteFile(outside + "/LINKED.VXL", "%FULL%" + body + "|");
-      run.arguments = {outside + "/LINKED.VXL"};
+      run.Arguments({outside + "/LINKED.VXL"});
     } else {
       vxtest::WriteFile(outside + "/TEXT.TXT", text);
-      run.arguments = {outside + "/TEXT.TXT", "FULL.VXC"};
-      run.keys = "y";  // /dev/full exists: the overwrite question
+      run.Arguments({outside + "/TEXT.TXT", "FULL.VXC"}).Keys("y");  // /dev/full exists: the overwrite question
     }
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = run.Run();
     ASSERT_TRUE(result.has_screen) << c.name;
     EXPECT_EQ(result.exit_code, 101) << c.name << "\n" << result.screen.Text();
     EXPECT_NE(result.screen.Text().find("Runtime error 101 at 0001:"), std::string::npos)

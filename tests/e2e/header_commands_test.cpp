@@ -1,30 +1,18 @@
 // ~PROGRAM, ~AUTHOR, ~HISTORY~ and ~HALT~, seen in the screen dump. A "*"
-// written after a command shows where it left the cursor.
+// written after a command shows where it left the cursor. The screens of
+// ~HISTORY~ and ~HALT~ are golden ones: every written form of the word must
+// leave the same dump.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
-#include "tests/support/screen_expectation.h"
+#include "tests/support/golden.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 
 using vxtest::At;
-
-const std::string kBanner = "Veltrax Command Script Interpreter  Version 7.01 Beta";
-
-const char* const kHistory[] = {
-    "Veltrax Command Script Interpreter  Version 7.01 Beta",
-    "by the Veltrax project",
-    "Support: see the Veltrax documentation (README.md)",
-    "",
-    "The latest copy can be downloaded from: ",
-    "",
-    "  the Veltrax project (see its documentation, README.md)",
-    "",
-};
 
 TEST(HeaderCommands, ProgramAndAuthorLines) {
   vxtest::RunScreenCases({
@@ -42,48 +30,46 @@ TEST(HeaderCommands, ProgramAndAuthorLines) {
   });
 }
 
-// The information screen's rows, then a "*" at column 1 of `marker_row`.
-std::vector<vxtest::ExpectedRow> HistoryRows(int marker_row) {
-  std::vector<vxtest::ExpectedRow> rows;
-  for (int line = 1; line <= 8; ++line) {
-    std::string text = kHistory[line - 1];
-    rows.push_back({line, text.substr(0, text.find_last_not_of(' ') + 1)});
+// The golden screen `golden` run with its script's `word` written as `form`
+// (and with other arguments, when given) leaves the golden dump.
+struct FormCase {
+  const char* golden;
+  const char* word;
+  const char* form;
+  std::vector<std::string> arguments = {};
+};
+
+const FormCase kFormCases[] = {
+    {"history", "~HISTORY~", "~HISTORY~"},
+    {"history", "~HISTORY~", "~History~"},
+    {"history", "~HISTORY~", "~history~"},
+    {"halt", "~HALT~", "~HALT~"},
+    {"halt", "~HALT~", "~Halt~"},
+    {"halt", "~HALT~", "~halt~", {"SCRIPT", "7"}},
+    {"halt", "~HALT~", "~HALT~", {"SCRIPT", "7", "X"}},  // no closing screen either way
+};
+
+TEST(HeaderCommands, HistoryAndHaltInEachWrittenForm) {
+  for (const FormCase& c : kFormCases) {
+    std::string label = std::string(c.golden) + " with " + c.form;
+    vxtest::GoldenScreen golden;
+    ASSERT_TRUE(vxtest::LoadGoldenScreen(c.golden, &golden)) << label;
+    std::string& script = golden.scripts.at("SCRIPT.VXC");
+    size_t at = script.find(c.word);
+    ASSERT_NE(at, std::string::npos) << label;
+    script.replace(at, std::string(c.word).size(), c.form);
+    if (!c.arguments.empty()) golden.arguments = c.arguments;
+    vxtest::RunResult result = golden.ToRun().Run();
+    ASSERT_TRUE(result.has_screen) << label;
+    EXPECT_EQ(result.exit_code, 0) << label;
+    EXPECT_EQ(vxtest::CompareScreens(result.screen, golden.expected), "") << label;
   }
-  rows.push_back({marker_row, "*"});
-  return rows;
 }
 
-// Every byte the screen wrote, and the "*", in `attribute`.
-std::vector<vxtest::ExpectedSpan> HistorySpans(uint8_t attribute, int marker_row) {
-  std::vector<vxtest::ExpectedSpan> spans;
-  for (int line = 1; line <= 8; ++line) {
-    int length = static_cast<int>(std::string(kHistory[line - 1]).size());
-    if (length > 0) spans.push_back({line, 1, length, attribute});
-  }
-  spans.push_back({marker_row, 1, 1, attribute});
-  return spans;
-}
-
-TEST(HeaderCommands, HistoryScreen) {
+TEST(HeaderCommands, HistoryAndHaltOnlyAsWholeTokens) {
   vxtest::RunScreenCases({
-      {"light red on a blue screen, the script going on at row 9", "#gone#~BCOLOR1~~HISTORY~#*#", HistoryRows(9),
-       HistorySpans(0x1C, 9), 0x17},
-      {"capital first letter", "~History~#*#", HistoryRows(9), HistorySpans(0x0C, 9)},
-      {"small letters", "~history~#*#", HistoryRows(9), HistorySpans(0x0C, 9)},
-      {"blinking stops and light red stays", "~COLOR20~~HISTORY~~XY1,20~#*#", HistoryRows(20), HistorySpans(0x0C, 20),
-       0x84},
-      {"not a whole token", "#x#~HISTORY ~~HiStory~~HISTORYX~#*#", {{1, "x*"}}},
-  });
-}
-
-TEST(HeaderCommands, Halt) {
-  const std::vector<vxtest::ExpectedRow> kBannerOnly = {{24, At(13, kBanner)}};
-  vxtest::RunScreenCases({
-      {"nothing after it runs", "#before#~HALT~~CLEAR~#after#", kBannerOnly, {}, 0x07, {"DEMO", "7", "X"}, 1, 25},
-      {"no closing screen with one argument", "~Halt~#after#", kBannerOnly, {}, 0x04, {"DEMO"}, 1, 25},
-      {"small letters, in the current colours", "~BCOLOR1~~YELLOW~~halt~", kBannerOnly, {}, 0x1E, {"DEMO", "7"}, 1,
-       25},
-      {"not the exact token", "#a#~HALT ~~HALTED~~hALT~#*#", {{1, "a*"}}},
+      {"~HISTORY~ misspelt", "#x#~HISTORY ~~HiStory~~HISTORYX~#*#", {{1, "x*"}}},
+      {"~HALT~ misspelt", "#a#~HALT ~~HALTED~~hALT~#*#", {{1, "a*"}}},
   });
 }
 

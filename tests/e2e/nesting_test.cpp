@@ -4,22 +4,19 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
 // A working directory holding the scripts and REC, a program that appends
 // its working directory and arguments to record.log.
-vxtest::ProgramRun Fixture(const std::map<std::string, std::string>& scripts) {
-  vxtest::ProgramRun run;
-  run.directory = vxtest::MakeTemporaryDirectory();
-  EXPECT_EQ(symlink(vxtest::ProgramPath("record_args").c_str(), (run.directory + "/REC").c_str()), 0);
-  for (const auto& [name, text] : scripts) vxtest::WriteFile(run.directory + "/" + name, text);
-  run.arguments = {"MAIN", "7", "X"};
+vxtest::ScriptRun Fixture(const vxtest::Files& scripts) {
+  vxtest::ScriptRun run = vxtest::ScriptRun().Files(scripts).Arguments({"MAIN", "7", "X"});
+  EXPECT_EQ(symlink(vxtest::ProgramPath("record_args").c_str(), (run.Prepare() + "/REC").c_str()), 0);
   return run;
 }
 
@@ -37,7 +34,7 @@ std::vector<std::string> RecordedLines(const vxtest::RunResult& result) {
 }
 
 TEST(Nesting, RunTakesProgramAndArgumentsAtTheColon) {
-  vxtest::ProgramRun run = Fixture({{"MAIN.VXC",
+  vxtest::ScriptRun run = Fixture({{"MAIN.VXC",
                                      "~RUN REC :a b~"          // program, " :", arguments
                                      "~RUN REC:x~"             // tries RE: nothing runs, x is kept
                                      "~RUN REC~"               // the kept arguments
@@ -48,7 +45,7 @@ TEST(Nesting, RunTakesProgramAndArgumentsAtTheColon) {
                                      "~RUN REC~"
                                      "~RUN REC :w1 " + std::string(130, 'x') + "~"  // tail cut at 126
                                      "#done#"}});
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = run.Run();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(RecordedLines(result), (std::vector<std::string>{
                                        "REC|a|b",
@@ -70,8 +67,8 @@ TEST(Nesting, DoRepeatsAsItsCountSays) {
       {"~DO DEMO 3 ~", 1}, {"~DO DEMO  3~", 3}, {"~do demo $2~", 2},
   };
   for (const Case& c : cases) {
-    vxtest::ProgramRun run = Fixture({{"MAIN.VXC", c.token}, {"DEMO.VXC", "#demo#~RUN REC :demo~"}});
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::ScriptRun run = Fixture({{"MAIN.VXC", c.token}, {"DEMO.VXC", "#demo#~RUN REC :demo~"}});
+    vxtest::RunResult result = run.Run();
     EXPECT_EQ(RecordedLines(result).size(), c.runs) << c.token;
     if (c.runs > 0) {
       EXPECT_EQ(result.screen.Row(1), "demo") << c.token;
@@ -80,15 +77,15 @@ TEST(Nesting, DoRepeatsAsItsCountSays) {
     }
   }
   // Without a blank the script name is empty: the child looks for /LOAD.VXC.
-  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "~DO DEMO~"}, {"DEMO.VXC", "~RUN REC :demo~"}});
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::ScriptRun run = Fixture({{"MAIN.VXC", "~DO DEMO~"}, {"DEMO.VXC", "~RUN REC :demo~"}});
+  vxtest::RunResult result = run.Run();
   EXPECT_TRUE(RecordedLines(result).empty());
   EXPECT_EQ(result.screen.Row(1), "Script /LOAD.VXC Missing");
 }
 
 TEST(Nesting, CalledScriptEndsWithTheClosingScreenDrawnOverByTheCaller) {
-  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#main#~CALL MENU~#after#"}, {"MENU.VXC", "#menu#"}});
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::ScriptRun run = Fixture({{"MAIN.VXC", "#main#~CALL MENU~#after#"}, {"MENU.VXC", "#menu#"}});
+  vxtest::RunResult result = run.Run();
   ASSERT_TRUE(result.has_screen);
   EXPECT_EQ(result.screen.Row(1), "");
   EXPECT_EQ(result.screen.Row(15), "                        Version 7.0 beta Release 3/94");
@@ -96,9 +93,7 @@ TEST(Nesting, CalledScriptEndsWithTheClosingScreenDrawnOverByTheCaller) {
   EXPECT_EQ(result.screen.Attribute(1, 24), 0x07) << "the caller keeps its own colour";
 
   // Words after the script name reach the child: yellow, and three words.
-  run.files["MAIN.VXC"] = "~CALL MENU 14~#after#";
-  vxtest::WriteFile(run.directory + "/MAIN.VXC", "~CALL MENU 14~#after#");
-  vxtest::RunResult with_colour = vxtest::Run(run);
+  vxtest::RunResult with_colour = run.File("MAIN.VXC", "~CALL MENU 14~#after#").Run();
   EXPECT_EQ(with_colour.screen.Row(1), "menu");
   EXPECT_EQ(with_colour.screen.Attribute(1, 1), 0x0E);
   EXPECT_EQ(with_colour.screen.Row(11), "");
@@ -110,11 +105,10 @@ TEST(Nesting, CalledScriptEndsWithTheClosingScreenDrawnOverByTheCaller) {
 // finds the same screen as the first.
 TEST(Nesting, StartedProgramsFindTheScreenOfTheChainWhateverWasInherited) {
   for (const char* stale : {"0", "999", "junk", ""}) {
-    vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#main#~RUN /usr/bin/env~~CALL ONE 7 X~~CALL TWO 7 X~"},
+    vxtest::ScriptRun run = Fixture({{"MAIN.VXC", "#main#~RUN /usr/bin/env~~CALL ONE 7 X~~CALL TWO 7 X~"},
                                       {"ONE.VXC", "#one#"},
                                       {"TWO.VXC", "~XY1,3~#two#"}});
-    run.environment = {std::string("VELTRAX_CONSOLE_FD=") + stale};
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = run.Setting(std::string("VELTRAX_CONSOLE_FD=") + stale).Run();
     EXPECT_EQ(result.exit_code, 0) << stale;
     EXPECT_EQ(result.screen.Row(1), "onen") << stale;  // "one" over "main"
     EXPECT_EQ(result.screen.Row(3), "two") << stale;
@@ -130,9 +124,9 @@ TEST(Nesting, StartedProgramsFindTheScreenOfTheChainWhateverWasInherited) {
 }
 
 TEST(Nesting, ChildHasVariablesOfItsOwn) {
-  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "~SET A=parent~~CALL CHILD 7 X~~USE A~"},
+  vxtest::ScriptRun run = Fixture({{"MAIN.VXC", "~SET A=parent~~CALL CHILD 7 X~~USE A~"},
                                     {"CHILD.VXC", "~USE A~~SET A=child~~USE A~"}});
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = run.Run();
   EXPECT_EQ(result.screen.Row(1), "");
   EXPECT_EQ(result.screen.Row(2), "child");
   EXPECT_EQ(result.screen.Row(24), "parent");
@@ -170,10 +164,10 @@ TEST(Nesting, ConditionsStartTheirTargetWhenTheTextsDiffer) {
       {"~SET A=1~~IF A=<2>>NEXT~~IF A=<1>>EXT~~IF A=<3>>NEXT~", {"next", "next"}},
   };
   for (const Case& c : cases) {
-    vxtest::ProgramRun run = Fixture({{"MAIN.VXC", std::string(c.script) + "#after#"},
+    vxtest::ScriptRun run = Fixture({{"MAIN.VXC", std::string(c.script) + "#after#"},
                                       {"NEXT.VXC", "#next#~RUN REC :next~"},
                                       {"EXT.VXC", "#ext#~RUN REC :ext~"}});
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = run.Run();
     std::vector<std::string> started;
     for (const std::string& line : RecordedLines(result)) started.push_back(line.substr(line.find('|') + 1));
     EXPECT_EQ(started, c.started) << c.script;
@@ -185,16 +179,15 @@ TEST(Nesting, ConditionsStartTheirTargetWhenTheTextsDiffer) {
     }
   }
   // No ">": the target is the condition from its second character on.
-  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "~SET A=no~~IF A=<yes~"}});
-  EXPECT_EQ(vxtest::Run(run).screen.Row(1), "Script =<yes.VXC Missing");
+  vxtest::ScriptRun run = Fixture({{"MAIN.VXC", "~SET A=no~~IF A=<yes~"}});
+  EXPECT_EQ(run.Run().screen.Row(1), "Script =<yes.VXC Missing");
 }
 
 TEST(Nesting, DosStartsTheShellAndLeavesBlinkingCyan) {
-  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#before#@~DOS~#after#"},
+  vxtest::ScriptRun run = Fixture({{"MAIN.VXC", "#before#@~DOS~#after#"},
                                     {"shell.sh", "#!/bin/sh\necho \"$#\" > shell.log\n"}});
-  chmod((run.directory + "/shell.sh").c_str(), 0755);
-  run.environment = {"SHELL=" + run.directory + "/shell.sh"};
-  vxtest::RunResult result = vxtest::Run(run);
+  chmod((run.Prepare() + "/shell.sh").c_str(), 0755);
+  vxtest::RunResult result = run.Setting("SHELL=" + run.Prepare() + "/shell.sh").Run();
   EXPECT_EQ(result.File("shell.log"), "0\n");
   EXPECT_EQ(result.screen.Row(2), "Type Exit to Return To Program");
   EXPECT_EQ(result.screen.Attribute(1, 2), 0x83);
@@ -217,12 +210,11 @@ TEST(Nesting, MenuBranchesOnTheTypedChoice) {
       {"3 \r", {"one", "two", "three"}},
   };
   for (const Case& c : cases) {
-    vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#Choice: #~GET C~~IF C=<1>>ONE~~IF C=<2>>TWO~~if C=<3>>THREE~#done#"},
+    vxtest::ScriptRun run = Fixture({{"MAIN.VXC", "#Choice: #~GET C~~IF C=<1>>ONE~~IF C=<2>>TWO~~if C=<3>>THREE~#done#"},
                                       {"ONE.VXC", "~RUN REC :one~"},
                                       {"TWO.VXC", "~RUN REC :two~"},
                                       {"THREE.VXC", "~RUN REC :three~"}});
-    run.keys = c.keys;
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = run.Keys(c.keys).Run();
     std::vector<std::string> started;
     for (const std::string& line : RecordedLines(result)) started.push_back(line.substr(line.find('|') + 1));
     EXPECT_EQ(started, c.started) << c.keys;
@@ -232,9 +224,9 @@ TEST(Nesting, MenuBranchesOnTheTypedChoice) {
 
 // ~HALT~ ends the script it stands in and nothing else: the caller goes on.
 TEST(Nesting, HaltInAChildEndsOnlyTheChild) {
-  vxtest::ProgramRun run = Fixture({{"MAIN.VXC", "#main#~CALL CHILD 7 X~~XY1,3~#after#"},
+  vxtest::ScriptRun run = Fixture({{"MAIN.VXC", "#main#~CALL CHILD 7 X~~XY1,3~#after#"},
                                     {"CHILD.VXC", "~XY1,2~#child#~HALT~#never#~RUN REC :never~"}});
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = run.Run();
   EXPECT_EQ(result.exit_code, 0);
   // The child's ~HALT~ cleared the screen and left its banner on row 24.
   EXPECT_EQ(result.screen.Row(1), "");
@@ -249,7 +241,7 @@ TEST(Nesting, HaltInAChildEndsOnlyTheChild) {
 // where it was written and the deepest level's mark survives in its callers.
 TEST(Nesting, ChainOfAHundredScripts) {
   constexpr int kLevels = 100;
-  std::map<std::string, std::string> scripts;
+  vxtest::Files scripts;
   auto name = [](int level) {
     char text[16];
     snprintf(text, sizeof text, "L%03d", level);
@@ -267,10 +259,8 @@ TEST(Nesting, ChainOfAHundredScripts) {
     }
     scripts[name(level) + ".VXC"] = mark + next;
   }
-  vxtest::ProgramRun run = Fixture(scripts);
-  run.arguments = {name(0), "7", "X"};
-  run.timeout_seconds = 60;
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::ScriptRun run = Fixture(scripts);
+  vxtest::RunResult result = run.Arguments({name(0), "7", "X"}).Timeout(60).Run();
   ASSERT_TRUE(result.has_screen);
   EXPECT_EQ(result.exit_code, 0);
   for (int row = 1; row <= kLevels / 5; ++row) {

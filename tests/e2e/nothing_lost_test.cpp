@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "process/chain.h"
-#include "tests/support/program_run.h"
+#include "tests/support/clock.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -69,25 +70,23 @@ std::vector<int> KillMoments(int count, int length_ms) {
   return moments;
 }
 
-// Runs in a fresh folder unless one is given, with `setting`, and kills the program after `delay_ms`.
-vxtest::RunResult RunKilledAfter(vxtest::ProgramRun run, int delay_ms, const std::string& setting) {
-  if (run.directory.empty()) run.directory = vxtest::MakeTemporaryDirectory();
-  run.environment.push_back(setting);
-  run.while_running = [delay_ms](int pid, const std::string&) {
-    usleep(static_cast<useconds_t>(delay_ms) * 1000);
-    kill(pid, SIGKILL);
-  };
-  return vxtest::Run(run);
+// Runs with `setting` and kills the program after `delay_ms`.
+vxtest::RunResult RunKilledAfter(vxtest::ScriptRun run, int delay_ms, const std::string& setting) {
+  return run.Setting(setting)
+      .WhileRunning([delay_ms](int pid, const std::string&) {
+        vxtest::SleepMs(delay_ms);
+        kill(pid, SIGKILL);
+      })
+      .Run();
 }
 
 // How long a run takes when nothing stops it.
-int RunLengthMs(vxtest::ProgramRun run) {
-  struct timespec start, end;
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  vxtest::RunResult result = vxtest::Run(run);
-  clock_gettime(CLOCK_MONOTONIC, &end);
+int RunLengthMs(const vxtest::ScriptRun& run) {
+  int64_t start = vxtest::NowMs();
+  vxtest::RunResult result = run.Run();
+  int64_t end = vxtest::NowMs();
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
-  return static_cast<int>((end.tv_sec - start.tv_sec) * 1000 + (end.tv_nsec - start.tv_nsec) / 1000000);
+  return static_cast<int>(end - start);
 }
 
 std::string Line(int number) {
@@ -118,11 +117,9 @@ TEST(NothingLost, AppendedLinesSurviveAKillAtAnyMoment) {
   ASSERT_LT(script.size(), 32670u);
   int killed = 0;
   for (int delay_ms : KillMoments(16, 900)) {  // the run takes about a second
-    vxtest::ProgramRun run;
-    run.directory = vxtest::MakeTemporaryDirectory();
-    run.files["DEMO.VXC"] = script;
-    run.arguments = {"DEMO", "7", "X"};
-    vxtest::RunResult result = RunKilledAfter(run, delay_ms, "VELTRAX_PRINTER=" + run.directory + "/REPORTED");
+    std::string directory = vxtest::MakeTemporaryDirectory();
+    vxtest::RunResult result =
+        RunKilledAfter(vxtest::ScriptRun(script).In(directory), delay_ms, "VELTRAX_PRINTER=" + directory + "/REPORTED");
     std::string label = "killed after " + std::to_string(delay_ms) + " ms";
     if (result.exit_code == -SIGKILL) ++killed;
 
@@ -169,10 +166,7 @@ TEST(NothingLost, VxsplitKilledAtAnyMomentKeepsEveryByteItCounted) {
   for (int number = 1; number <= kEntries; ++number) {
     linked += "%" + EntryName(number) + "%" + EntryBody(number) + "|\r\n";
   }
-  vxtest::ProgramRun run;
-  run.program = "vxsplit";
-  run.arguments = {"LINKED"};
-  run.files["LINKED.VXL"] = linked;
+  vxtest::ScriptRun run = vxtest::ScriptRun().Program("vxsplit").Arguments({"LINKED"}).File("LINKED.VXL", linked);
   int length_ms = RunLengthMs(run);
   ASSERT_GT(length_ms, 20) << "too quick to be killed in the middle";
   int counted = 0;
@@ -222,10 +216,8 @@ TEST(NothingLost, VxconvKilledAtAnyMomentKeepsEveryLineItCounted) {
     if (number % 22 == 0) full += "# ~XY29,24~ ~MORE~ ~CLEAR~ #\r\n";
   }
   full += "# ~XY29,24~ ~MORE~ ~CLEAR~ Program Converted from Text to Veltrax Command Script\r\n";
-  vxtest::ProgramRun run;
-  run.program = "vxconv";
-  run.arguments = {"TEXT.TXT", "OUT.VXC"};
-  run.files["TEXT.TXT"] = text;
+  vxtest::ScriptRun run =
+      vxtest::ScriptRun().Program("vxconv").Arguments({"TEXT.TXT", "OUT.VXC"}).File("TEXT.TXT", text);
   int length_ms = RunLengthMs(run);
   ASSERT_GT(length_ms, 20) << "too quick to be killed in the middle";
   int counted = 0;

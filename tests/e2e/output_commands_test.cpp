@@ -1,63 +1,49 @@
 // ~OPEN, ~APPEND and ~PRINT: the bytes of the files they leave, the printer
 // destinations, and the runtime errors that end a run.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
 const std::string kCtrlZ = "\x1a";
 
+using vxtest::Files;
 using vxtest::Listing;
-
-std::string Join(const std::set<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += "[" + name + "]";
-  return text;
-}
 
 struct FileCase {
   const char* name;
-  std::string script;                                // run after ~CLEAR~, as DEMO.VXC
-  std::map<std::string, std::string> existing = {};  // files (and folders, "SUB/x") before the run
-  std::map<std::string, std::string> expected = {};  // the files of the folder after it, exactly
+  std::string script;       // run after ~CLEAR~, as DEMO.VXC
+  Files existing = {};      // files (and folders, "SUB/x") before the run
+  Files expected = {};      // the files made or changed by it
   int exit_code = 0;
-  std::string row1 = "end";                          // the first screen row
+  std::string row1 = "end";  // the first screen row
   std::string standard_output = "";
 };
 
 // Every case runs in a folder of its own; the folder must then hold exactly the
-// expected files (besides the script and what existed), byte for byte.
-void RunFileCases(const FileCase* cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const FileCase& c = cases[i];
-    vxtest::ProgramRun run;
-    run.files = c.existing;
-    run.files["DEMO.VXC"] = "~CLEAR~" + c.script;
-    run.arguments = {"DEMO", "7", "X"};
-    vxtest::RunResult result = vxtest::Run(run);
+// script, what existed and the expected files, byte for byte.
+void RunFileCases(std::span<const FileCase> cases) {
+  for (const FileCase& c : cases) {
+    vxtest::RunResult result = vxtest::ScriptRun("~CLEAR~" + c.script).Files(c.existing).Run();
     ASSERT_TRUE(result.has_screen) << c.name;
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
     EXPECT_EQ(result.screen.Row(1), c.row1) << c.name;
     EXPECT_EQ(result.standard_output, c.standard_output) << c.name;
-    std::set<std::string> names = {"DEMO.VXC"};
-    for (const auto& [name, bytes] : c.existing) names.insert(name.substr(0, name.find('/')));
-    for (const auto& [name, bytes] : c.expected) {
-      names.insert(name.substr(0, name.find('/')));
-      EXPECT_TRUE(result.HasFile(name)) << c.name << ": " << name;
-      EXPECT_EQ(result.File(name), bytes) << c.name << ": " << name;
-    }
-    EXPECT_EQ(Join(Listing(result.directory)), Join(names)) << c.name;
+    Files after = c.existing;
+    after["DEMO.VXC"] = "~CLEAR~" + c.script;
+    for (const auto& [name, bytes] : c.expected) after[name] = bytes;
+    EXPECT_EQ(vxtest::ReadFiles(result.directory), after) << c.name;
   }
 }
 
@@ -110,7 +96,7 @@ TEST(OutputCommands, OpenCreatesKeepsAndCutsAtCtrlZ) {
       {"NUL takes the lines and is no file", "~OPEN NUL~~APPEND <a>~~OPEN nul.txt~~APPEND <b>~#end#"},
       {"CON shows the lines at the cursor", "~OPEN CON~~APPEND <shown>~#end#", {}, {}, 0, "shown"},
   };
-  RunFileCases(cases, std::size(cases));
+  RunFileCases(cases);
 }
 
 TEST(OutputCommands, AppendTakesMarkedTextOrAVariable) {
@@ -144,11 +130,10 @@ TEST(OutputCommands, AppendTakesMarkedTextOrAVariable) {
       {"~APPEND ~", std::nullopt},
   };
   for (const Case& c : cases) {
-    vxtest::ProgramRun run;
-    run.files["DEMO.VXC"] = "~SET H=Hello~~SET L=" + std::string(247, 'L') + "~~OPEN OUT.TXT~~APPEND <before>~" +
-                            c.token + "~APPEND <after>~#end#";
-    run.arguments = {"DEMO", "7", "X"};
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = vxtest::ScriptRun("~SET H=Hello~~SET L=" + std::string(247, 'L') +
+                                                 "~~OPEN OUT.TXT~~APPEND <before>~" + c.token +
+                                                 "~APPEND <after>~#end#")
+                                   .Run();
     EXPECT_EQ(result.exit_code, 0) << c.token;
     EXPECT_EQ(result.screen.Row(1), "end") << c.token;
     std::string expected = "before\r\n" + (c.line ? *c.line + "\r\n" : "") + "after\r\n";
@@ -170,18 +155,17 @@ TEST(OutputCommands, FailuresEndTheRunWithARuntimeError) {
       {"lines written before the error stay", "~OPEN A.TXT~~APPEND <1>~~APPEND <2>~~OPEN NODIR\\X.TXT~#end#", {},
        {{"A.TXT", "1\r\n2\r\n"}}, 3, "Runtime error 003 at 0001:0002."},
   };
-  RunFileCases(cases, std::size(cases));
+  RunFileCases(cases);
 }
 
 TEST(OutputCommands, EveryLineIsInTheFileWhenTheCommandEnds) {
-  vxtest::ProgramRun run;
   // A program started between two lines sees the file as it stands.
-  run.files["DEMO.VXC"] =
-      "~OPEN OUT.TXT~~APPEND <1>~~RUN /bin/cp :OUT.TXT SNAP1~~APPEND <2>~~RUN /bin/cp :OUT.TXT SNAP2~"
-      "~GET A~#not reached#";
-  run.arguments = {"DEMO", "7", "X"};
-  run.keys = "\x03";  // Ctrl-Break while a line is awaited
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result =
+      vxtest::ScriptRun(
+          "~OPEN OUT.TXT~~APPEND <1>~~RUN /bin/cp :OUT.TXT SNAP1~~APPEND <2>~~RUN /bin/cp :OUT.TXT SNAP2~"
+          "~GET A~#not reached#")
+          .Keys("\x03")  // Ctrl-Break while a line is awaited
+          .Run();
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_EQ(result.File("SNAP1"), "1\r\n");
   EXPECT_EQ(result.File("SNAP2"), "1\r\n2\r\n");
@@ -203,12 +187,11 @@ std::set<std::string> Descriptors(const std::string& listing) {
 }
 
 TEST(OutputCommands, StartedProgramsHoldNeitherTheFileNorThePrinter) {
-  vxtest::ProgramRun run;
   const std::string list = "~RUN /bin/sh :-c ls${IFS}-l${IFS}/proc/$$/fd>";
-  run.files["DEMO.VXC"] = list + "BEFORE~~OPEN OUT.TXT~~APPEND <1>~~PRINT <p>~" + list + "AFTER~#end#";
-  run.arguments = {"DEMO", "7", "X"};
-  run.environment = {"VELTRAX_PRINTER=|dd of=printed.out status=none"};
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result =
+      vxtest::ScriptRun(list + "BEFORE~~OPEN OUT.TXT~~APPEND <1>~~PRINT <p>~" + list + "AFTER~#end#")
+          .Setting("VELTRAX_PRINTER=|dd of=printed.out status=none")
+          .Run();
   EXPECT_EQ(result.exit_code, 0);
   std::set<std::string> before = Descriptors(result.File("BEFORE"));
   std::set<std::string> after = Descriptors(result.File("AFTER"));
@@ -220,17 +203,18 @@ TEST(OutputCommands, StartedProgramsHoldNeitherTheFileNorThePrinter) {
       before.insert(line);
     }
   }
-  EXPECT_EQ(Join(after), Join(before));
+  EXPECT_EQ(after, before);
   EXPECT_EQ(result.File("printed.out"), "p\r\n");
 }
 
 TEST(OutputCommands, EachScriptLevelHasItsOwnFile) {
-  vxtest::ProgramRun run;
-  run.files["MAIN.VXC"] = "~CLEAR~~OPEN OUT.TXT~~APPEND <1>~~CALL NOFILE 7 X~~CALL OWN 7 X~~APPEND <3>~";
-  run.files["NOFILE.VXC"] = "~APPEND <lost>~";  // no ~OPEN of its own: its run ends here
-  run.files["OWN.VXC"] = "~OPEN OUT.TXT~~APPEND <2>~";
-  run.arguments = {"MAIN", "7", "X"};
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result =
+      vxtest::ScriptRun()
+          .File("MAIN.VXC", "~CLEAR~~OPEN OUT.TXT~~APPEND <1>~~CALL NOFILE 7 X~~CALL OWN 7 X~~APPEND <3>~")
+          .File("NOFILE.VXC", "~APPEND <lost>~")  // no ~OPEN of its own: its run ends here
+          .File("OWN.VXC", "~OPEN OUT.TXT~~APPEND <2>~")
+          .Arguments({"MAIN", "7", "X"})
+          .Run();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.File("OUT.TXT"), "1\r\n2\r\n3\r\n");
   EXPECT_NE(result.screen.Text().find("Runtime error 103 at 0001:0006."), std::string::npos)
@@ -248,16 +232,10 @@ struct PrinterCase {
   std::string absent = "";  // a file the run must not leave
 };
 
-void RunPrinterCases(const PrinterCase* cases, size_t count, const std::map<std::string, std::string>& files,
-                     const std::map<std::string, std::string>& expected) {
-  for (size_t i = 0; i < count; ++i) {
-    const PrinterCase& c = cases[i];
-    vxtest::ProgramRun run;
-    run.files = files;
-    run.files["DEMO.VXC"] = "~CLEAR~" + c.script;
-    run.arguments = {"DEMO", "7", "X"};
-    run.environment = {"VELTRAX_PRINTER=" + c.printer};
-    vxtest::RunResult result = vxtest::Run(run);
+void RunPrinterCases(std::span<const PrinterCase> cases, const Files& files, const Files& expected) {
+  for (const PrinterCase& c : cases) {
+    vxtest::RunResult result =
+        vxtest::ScriptRun("~CLEAR~" + c.script).Files(files).Setting("VELTRAX_PRINTER=" + c.printer).Run();
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
     EXPECT_NE(result.screen.Text().find(c.screen), std::string::npos) << c.name << "\n" << result.screen.Text();
     EXPECT_NE(result.standard_error.find(c.reason), std::string::npos) << c.name << "\n" << result.standard_error;
@@ -279,17 +257,14 @@ TEST(OutputCommands, PrintToAPathOrACommand) {
   const std::string printed = "Page 1 of 2\r\nx\r\n\r\n1<2\r\n$(touch INJECTED); `touch INJECTED` | touch INJECTED\r\n"
                               "through the file\r\n";
   const PrinterCase path[] = {{"a file, appended to", "printed.out", script, 0, "end", ""}};
-  RunPrinterCases(path, 1, {{"printed.out", "old\r\n"}}, {{"printed.out", "old\r\n" + printed}});
+  RunPrinterCases(path, {{"printed.out", "old\r\n"}}, {{"printed.out", "old\r\n" + printed}});
   const PrinterCase command[] = {
       {"a command, without a shell", "|dd of=printed.out status=none", script, 0, "end", ""}};
-  RunPrinterCases(command, 1, {}, {{"printed.out", printed}});
+  RunPrinterCases(command, {}, {{"printed.out", printed}});
 
   // Handed over at once: a program started after the line finds it.
-  vxtest::ProgramRun run;
-  run.files["DEMO.VXC"] = "~PRINT <now>~~RUN /bin/cp :printed.out SNAP~";
-  run.arguments = {"DEMO", "7", "X"};
-  run.environment = {"VELTRAX_PRINTER=printed.out"};
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result =
+      vxtest::ScriptRun("~PRINT <now>~~RUN /bin/cp :printed.out SNAP~").Setting("VELTRAX_PRINTER=printed.out").Run();
   EXPECT_EQ(result.File("SNAP"), "now\r\n");
   EXPECT_FALSE(result.HasFile("INJECTED"));
 }
@@ -315,7 +290,7 @@ TEST(OutputCommands, APrinterThatCannotBeWrittenEndsTheRunAtThatPrint) {
        ""},
       {"no ~PRINT: a path is never created", "never.out", "~OPEN A.TXT~#end#", 0, "end", "", "never.out"},
   };
-  RunPrinterCases(cases, std::size(cases), {{"SUB/KEEP", ""}}, {});
+  RunPrinterCases(cases, {{"SUB/KEEP", ""}}, {});
 }
 
 // A stand-in for lp in a folder of its own, put first on PATH.
@@ -328,12 +303,12 @@ std::string FakeLp(const std::string& body) {
 
 TEST(OutputCommands, WithoutASettingEachScriptLevelIsOneJobForLp) {
   std::string fake = FakeLp("echo \"$*\" >> lp.calls\ncat > job.$$\n");
-  vxtest::ProgramRun run;
-  run.files["MAIN.VXC"] = "~PRINT <main 1>~~CALL CHILD~~PRINT <main 2>~";
-  run.files["CHILD.VXC"] = "~PRINT <child>~";
-  run.arguments = {"MAIN", "7", "X"};
-  run.environment = {"PATH=" + fake + ":/usr/bin:/bin"};
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = vxtest::ScriptRun()
+                                 .File("MAIN.VXC", "~PRINT <main 1>~~CALL CHILD~~PRINT <main 2>~")
+                                 .File("CHILD.VXC", "~PRINT <child>~")
+                                 .Arguments({"MAIN", "7", "X"})
+                                 .Setting("PATH=" + fake + ":/usr/bin:/bin")
+                                 .Run();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.File("lp.calls"), "-s\n-s\n");
   std::vector<std::string> jobs;
@@ -359,11 +334,7 @@ TEST(OutputCommands, ALpThatFailsOrIsMissingIsADeviceWriteFault) {
        "veltrax: lp: No such file or directory"},
   };
   for (const Case& c : cases) {
-    vxtest::ProgramRun run;
-    run.files["DEMO.VXC"] = "~CLEAR~#a#~PRINT <line>~#end#";
-    run.arguments = {"DEMO", "7", "X"};
-    run.environment = {"PATH=" + c.path};
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = vxtest::ScriptRun("~CLEAR~#a#~PRINT <line>~#end#").Setting("PATH=" + c.path).Run();
     EXPECT_EQ(result.exit_code, 160) << c.name;
     EXPECT_EQ(result.screen.Row(c.row), c.text) << c.name;
     EXPECT_NE(result.standard_error.find(c.reason), std::string::npos) << c.name << "\n" << result.standard_error;
@@ -372,23 +343,14 @@ TEST(OutputCommands, ALpThatFailsOrIsMissingIsADeviceWriteFault) {
 
 // A file that may be written but not read is appended to, not emptied.
 TEST(OutputCommands, AnUnreadableFileIsKept) {
-  vxtest::ProgramRun run;
-  run.directory = vxtest::MakeTemporaryDirectory();
-  chmod(run.directory.c_str(), 0755);
-  vxtest::WriteFile(run.directory + "/DEMO.VXC", "~OPEN REPORT.TXT~~APPEND <new>~");
-  vxtest::WriteFile(run.directory + "/REPORT.TXT", "old\r\n");
-  chmod((run.directory + "/REPORT.TXT").c_str(), 0222);
-  run.arguments = {"DEMO", "7", "X"};
-  if (geteuid() == 0) {
-    // The owner's permissions bind only another user.
-    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
-    run.program = "/usr/bin/setpriv";
-    run.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", vxtest::ProgramPath("veltrax"),
-                     "DEMO", "7", "X"};
-  }
-  vxtest::RunResult result = vxtest::Run(run);
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  chmod(directory.c_str(), 0755);
+  vxtest::WriteFile(directory + "/REPORT.TXT", "old\r\n");
+  chmod((directory + "/REPORT.TXT").c_str(), 0222);
+  // The owner's permissions bind only another user: as root the run is nobody's.
+  vxtest::RunResult result = vxtest::ScriptRun("~OPEN REPORT.TXT~~APPEND <new>~").In(directory).Unprivileged().Run();
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
-  chmod((run.directory + "/REPORT.TXT").c_str(), 0644);
+  chmod((directory + "/REPORT.TXT").c_str(), 0644);
   EXPECT_EQ(result.File("REPORT.TXT"), "old\r\nnew\r\n");
 }
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
-#include "tests/support/screen_expectation.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ const Case kCursorAndCharacterCases[] = {
 };
 
 TEST(ScreenCommands, CursorAndCharacters) {
-  vxtest::RunScreenCases(kCursorAndCharacterCases, std::size(kCursorAndCharacterCases));
+  vxtest::RunScreenCases(kCursorAndCharacterCases);
 }
 
 const Case kColourCases[] = {
@@ -67,7 +66,7 @@ const Case kColourCases[] = {
      {{24, 1, 1, 0x27}, {25, 1, 80, 0x27}}},
 };
 
-TEST(ScreenCommands, Colours) { vxtest::RunScreenCases(kColourCases, std::size(kColourCases)); }
+TEST(ScreenCommands, Colours) { vxtest::RunScreenCases(kColourCases); }
 
 // Each word in its three forms sets its colour on a blue background and stops
 // the blinking of colour 29; every other mixture of case leaves colour 29.
@@ -99,7 +98,7 @@ TEST(ScreenCommands, ColourWordsInTheirThreeForms) {
     shown += "y";
     spans.push_back({1, static_cast<int>(shown.size()), static_cast<int>(shown.size()), 0x9D});
   }
-  vxtest::RunScreenCases(std::vector<Case>{{"colour words", script, {{1, shown}}, spans}}.data(), 1);
+  vxtest::RunScreenCases(std::vector<Case>{{"colour words", script, {{1, shown}}, spans}});
 }
 
 const std::string kText76(76, 'o');
@@ -138,6 +137,6 @@ const Case kCenterCases[] = {
      {{2, At(3, kText80.substr(0, 78))}, {3, "ss"}, {4, "*"}}},
 };
 
-TEST(ScreenCommands, CenterLayouts) { vxtest::RunScreenCases(kCenterCases, std::size(kCenterCases)); }
+TEST(ScreenCommands, CenterLayouts) { vxtest::RunScreenCases(kCenterCases); }
 
 }  // namespace

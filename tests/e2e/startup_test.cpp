@@ -1,54 +1,43 @@
-// Start-up: arguments, colours, the prompt, the missing script, the
-// information screen, the closing screen and the exit codes.
+// Start-up: arguments, colours, the prompt, the missing script, the closing
+// screen and the exit codes. The information screen, the closing screen and
+// the ~HALT~ screen are golden screens (golden_screens_test.cpp); here the
+// other ways to them meet the same dumps.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/golden.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
-const std::vector<std::string> kClosingRows = {
-    "Veltrax Command Script Language  (c) the Veltrax project",
-    "All rights reserved by the Veltrax project",
-    "Support: see the Veltrax documentation",
-    "Updates: see the Veltrax project's documentation",
-    "Version 7.0 beta Release 3/94",
+// A run told by its name, and the text it must show.
+struct Case {
+  const char* name;
+  vxtest::ScriptRun run;
+  std::string shown = "";
 };
 
-std::string Centred(const std::string& text) {
-  int column = (80 - static_cast<int>(text.size())) / 2;
-  return std::string(static_cast<size_t>(column - 1), ' ') + text;
+vxtest::Screen GoldenDump(const std::string& name) {
+  vxtest::Screen screen;
+  EXPECT_TRUE(vxtest::ReadDump(vxtest::GoldenPath("screens/" + name + "/expected.dump"), &screen)) << name;
+  return screen;
 }
-
-void ExpectClosingScreen(const vxtest::RunResult& result, const std::string& what) {
-  ASSERT_TRUE(result.has_screen) << what;
-  for (int row = 1; row <= 25; ++row) {
-    std::string expected = row >= 11 && row <= 15 ? Centred(kClosingRows[static_cast<size_t>(row - 11)]) : "";
-    EXPECT_EQ(result.screen.Row(row), expected) << what << ", row " << row;
-  }
-  EXPECT_EQ(result.screen.Attribute(40, 15), 0x07) << what;
-  EXPECT_EQ(result.screen.cursor_column, 1) << what;
-  EXPECT_EQ(result.screen.cursor_row, 24) << what;
-}
-
-struct ColourCase {
-  std::vector<std::string> arguments;
-  uint8_t attribute;
-};
 
 TEST(Startup, ColourArgument) {
-  const ColourCase cases[] = {
+  struct Colour {
+    std::vector<std::string> arguments;
+    uint8_t attribute;
+  };
+  const Colour kCases[] = {
       {{"DEMO", "14", "X"}, 0x0E},   {{"DEMO", "X", "X"}, 0x04},    {{"DEMO", "/LOAD", "10"}, 0x04},
       {{"DEMO", "10", "/LOAD"}, 0x0A}, {{"DEMO", "300", "X"}, 0x8C}, {{"DEMO", "$F", "X"}, 0x0F},
       {{"DEMO", "-1", "X"}, 0x8F},   {{"DEMO", "0", "X"}, 0x00},    {{"DEMO", "16", "X"}, 0x80},
   };
-  for (const ColourCase& c : cases) {
-    vxtest::ProgramRun run;
-    run.files["DEMO.VXC"] = "#Hi#";
-    run.arguments = c.arguments;
-    vxtest::RunResult result = vxtest::Run(run);
+  for (const Colour& c : kCases) {
+    vxtest::RunResult result = vxtest::ScriptRun("#Hi#").Arguments(c.arguments).Run();
     ASSERT_TRUE(result.has_screen) << c.arguments[1];
     EXPECT_EQ(result.screen.Row(1), "Hi") << c.arguments[1];
     EXPECT_EQ(result.screen.Attribute(1, 1), c.attribute) << c.arguments[1];
@@ -56,34 +45,36 @@ TEST(Startup, ColourArgument) {
   }
 }
 
+// One or two words end on the closing screen, as the golden one has it (its
+// script run with one word); a name typed at the prompt too. Three or more
+// words end without it.
 TEST(Startup, ClosingScreenWithOneOrTwoArgumentsOnly) {
-  for (std::vector<std::string> arguments : {std::vector<std::string>{"DEMO"}, {"DEMO", "14"}}) {
-    vxtest::ProgramRun run;
-    run.files["DEMO.VXC"] = "#Hi#";
-    run.arguments = arguments;
-    vxtest::RunResult result = vxtest::Run(run);
-    ExpectClosingScreen(result, std::to_string(arguments.size()) + " arguments");
-    EXPECT_EQ(result.exit_code, 0);
+  const vxtest::Screen closing = GoldenDump("closing");
+  const Case kCases[] = {
+      {"one word", vxtest::ScriptRun("#Hi#").Arguments({"DEMO"})},
+      {"two words, the colour red as without it", vxtest::ScriptRun("#Hi#").Arguments({"DEMO", "4"})},
+      {"a name typed at the prompt, as typed", vxtest::ScriptRun().File("DEMO", "#Hi#").Keys("DE\bEMO\r")},
+  };
+  for (const Case& c : kCases) {
+    vxtest::RunResult result = c.run.Run();
+    ASSERT_TRUE(result.has_screen) << c.name;
+    EXPECT_EQ(result.exit_code, 0) << c.name;
+    EXPECT_EQ(vxtest::CompareScreens(result.screen, closing), "") << c.name;
   }
-  vxtest::ProgramRun run;
-  run.files["DEMO.VXC"] = "#Hi#";
-  run.arguments = {"DEMO", "14", "X", "more", "words"};
-  vxtest::RunResult result = vxtest::Run(run);
-  ASSERT_TRUE(result.has_screen);
-  EXPECT_EQ(result.screen.Text(), "Hi");
-  EXPECT_EQ(result.screen.cursor_row, 24);
+  vxtest::RunResult five = vxtest::ScriptRun("#Hi#").Arguments({"DEMO", "14", "X", "more", "words"}).Run();
+  EXPECT_EQ(
+      vxtest::CompareScreens(five.screen, vxtest::ScreenExpectation{{{1, "Hi"}}, {{1, 1, 2, 0x0E}, {24, 1, 80, 0x0C}}}),
+      "");
 }
 
-struct NameCase {
-  const char* argument;
-  const char* file;  // the file that exists
-  bool found;
-  const char* shown;  // the name in the missing message
-};
-
 TEST(Startup, ScriptNameAndDefaultExtension) {
-  const std::string sixty_one(61, 'N');
-  const NameCase cases[] = {
+  struct Name {
+    const char* argument;
+    const char* file;  // the file that exists
+    bool found;
+    const char* shown;  // the name in the missing message
+  };
+  const Name kCases[] = {
       {"DEMO", "DEMO.VXC", true, ""},
       {"demo", "DEMO.VXC", true, ""},  // letter case does not matter
       {"DEMO.TXT", "DEMO.TXT", true, ""},
@@ -91,97 +82,50 @@ TEST(Startup, ScriptNameAndDefaultExtension) {
       {"DEMO", "DEMO", false, "DEMO.VXC"},
       {"DEMO.TXT", "DEMO.TXT.VXC", false, "DEMO.TXT"},
   };
-  for (const NameCase& c : cases) {
-    vxtest::ProgramRun run;
-    run.files[c.file] = "#Found#";
-    run.arguments = {c.argument, "7", "X"};
-    vxtest::RunResult result = vxtest::Run(run);
+  for (const Name& c : kCases) {
+    vxtest::RunResult result = vxtest::ScriptRun().File(c.file, "#Found#").Arguments({c.argument, "7", "X"}).Run();
     ASSERT_TRUE(result.has_screen) << c.argument;
     EXPECT_EQ(result.screen.Row(1), c.found ? "Found" : std::string("Script ") + c.shown + " Missing")
         << c.argument;
     EXPECT_EQ(result.exit_code, 0) << c.argument;
   }
-  vxtest::ProgramRun run;
-  run.files["sub/DEMO"] = "#Found#";
-  run.directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(run.directory + "/placeholder", "");
-  run.arguments = {"sub\\..\\sub\\DEMO", "7", "X"};  // the only "." is in a directory part
-  EXPECT_EQ(vxtest::Run(run).screen.Row(1), "Found");
+  // The only "." is in a folder's part of the name.
+  vxtest::RunResult in_folder =
+      vxtest::ScriptRun().File("sub/DEMO", "#Found#").Arguments({"sub\\..\\sub\\DEMO", "7", "X"}).Run();
+  EXPECT_EQ(in_folder.screen.Row(1), "Found");
 
-  vxtest::ProgramRun long_name;
-  long_name.arguments = {sixty_one, "7", "X"};
-  vxtest::RunResult result = vxtest::Run(long_name);
-  EXPECT_EQ(result.screen.Row(1), "Script " + sixty_one + ".VX Missing");
+  const std::string sixty_one(61, 'N');
+  vxtest::RunResult long_name = vxtest::ScriptRun().Arguments({sixty_one, "7", "X"}).Run();
+  EXPECT_EQ(long_name.screen.Row(1), "Script " + sixty_one + ".VX Missing");
 }
 
+// Missing, or typed at the prompt and missing: the message in light red on a
+// screen cleared in it, and the run ends well.
 TEST(Startup, MissingScript) {
-  vxtest::ProgramRun run;
-  run.arguments = {"DEMO"};
-  vxtest::RunResult result = vxtest::Run(run);
-  ASSERT_TRUE(result.has_screen);
-  EXPECT_EQ(result.screen.Text(), "Script DEMO.VXC Missing");
-  EXPECT_EQ(result.screen.Attribute(1, 1), 0x0C);
-  EXPECT_EQ(result.screen.Attribute(80, 25), 0x0C);  // cleared in colour 12 on black
-  EXPECT_EQ(result.screen.cursor_column, 1);
-  EXPECT_EQ(result.screen.cursor_row, 2);
-  EXPECT_EQ(result.exit_code, 0);
-}
-
-TEST(Startup, PromptTakesATypedNameAsTyped) {
-  vxtest::ProgramRun run;
-  run.files["DEMO.VXC"] = "#Hi#";
-  run.keys = "DEMO\r";
-  vxtest::RunResult missing = vxtest::Run(run);
-  ASSERT_TRUE(missing.has_screen);
-  EXPECT_EQ(missing.screen.Text(), "Script DEMO Missing");
-
-  run.files["DEMO"] = "#Hi#";
-  run.keys = "DE\bEMO\r";
-  vxtest::RunResult found = vxtest::Run(run);
-  ExpectClosingScreen(found, "typed name");
-  EXPECT_EQ(found.exit_code, 0);
-}
-
-TEST(Startup, EmptyReplyShowsTheInformationScreen) {
-  vxtest::ProgramRun run;
-  run.keys = "\r\r";
-  vxtest::RunResult result = vxtest::Run(run);
-  ASSERT_TRUE(result.has_screen);
-  EXPECT_EQ(result.exit_code, 0);
-  std::string expected = vxtest::ReadFile(std::string(VELTRAX_SOURCE_DIR) + "/tests/golden/information.dump");
-  vxtest::Screen golden;
-  ASSERT_TRUE(golden.Parse(expected));
-  EXPECT_EQ(result.screen.Text(), golden.Text());
-  EXPECT_EQ(result.screen.rows, golden.rows);
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      ASSERT_EQ(result.screen.Attribute(column, row), golden.Attribute(column, row)) << column << "," << row;
-    }
+  const Case kCases[] = {
+      {"on the command line", vxtest::ScriptRun().Arguments({"DEMO"}), "Script DEMO.VXC Missing"},
+      {"typed at the prompt: no extension added", vxtest::ScriptRun().File("DEMO.VXC", "#Hi#").Keys("DEMO\r"),
+       "Script DEMO Missing"},
+  };
+  for (const Case& c : kCases) {
+    vxtest::RunResult result = c.run.Run();
+    ASSERT_TRUE(result.has_screen) << c.name;
+    EXPECT_EQ(result.exit_code, 0) << c.name;
+    EXPECT_EQ(vxtest::CompareScreens(result.screen, vxtest::ScreenExpectation{{{1, c.shown}}, {}, 0x0C, 1, 2}), "")
+        << c.name;
   }
-  EXPECT_EQ(result.screen.cursor_row, golden.cursor_row);
 }
 
 TEST(Startup, ExitCodes) {
-  vxtest::ProgramRun run;
-  run.keys = "DE\x03";
-  vxtest::RunResult broken = vxtest::Run(run);
+  vxtest::RunResult broken = vxtest::ScriptRun().Keys("DE\x03").Run();
   EXPECT_EQ(broken.exit_code, 255);
   ASSERT_TRUE(broken.has_screen);
   EXPECT_EQ(broken.screen.Row(2), "DE^C");
 
-  run.keys = "DEMO";  // the input ends before Enter
-  vxtest::RunResult ended = vxtest::Run(run);
+  vxtest::RunResult ended = vxtest::ScriptRun().Keys("DEMO").Run();  // the input ends before Enter
   EXPECT_EQ(ended.exit_code, 161);
   ASSERT_TRUE(ended.has_screen);
   EXPECT_EQ(ended.screen.Row(2), "DEMORuntime error 161 at 0002:0001.");
-
-  for (const char* option : {"--help", "--version"}) {
-    vxtest::ProgramRun information;
-    information.arguments = {option};
-    vxtest::RunResult answered = vxtest::Run(information);
-    EXPECT_EQ(answered.exit_code, 0) << option;
-    EXPECT_NE(answered.standard_output.find("veltrax"), std::string::npos) << option;
-  }
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
-#include "tests/support/screen_expectation.h"
+#include "tests/support/clock.h"
+#include "tests/support/files.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -37,28 +39,8 @@ std::string Over(std::string row, int column, const std::string& text) {
   return row;
 }
 
-int64_t NowMs() {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-void SleepMs(int milliseconds) {
-  struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  nanosleep(&pause, nullptr);
-}
-
-vxtest::RunResult RunScript(const std::string& script, const std::string& keys,
-                            const std::vector<std::string>& environment = {},
-                            const std::map<std::string, std::string>& more_files = {}) {
-  vxtest::ProgramRun run;
-  run.files = more_files;
-  run.files["DEMO.VXC"] = "~CLEAR~" + script;  // the loading line leaves row 24 light red
-  run.arguments = {"DEMO", "7", "X"};
-  run.keys = keys;
-  run.environment = environment;
-  return vxtest::Run(run);
-}
+// The loading line leaves row 24 light red: the scripts start by clearing it.
+vxtest::ScriptRun Cleared(const std::string& script) { return vxtest::ScriptRun("~CLEAR~" + script); }
 
 // ---- The prompts ----
 
@@ -69,16 +51,16 @@ struct PromptCase {
   std::vector<vxtest::ExpectedRow> rows;  // every other row is blank
   std::vector<vxtest::ExpectedSpan> spans = {};  // every other cell is light grey on black
   int exit_code = 0;
+  int cursor_row = 24;  // at column 1: where an ended run leaves it, below a message it ended with
 };
 
-void RunPromptCases(const PromptCase* cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const PromptCase& c = cases[i];
-    vxtest::RunResult result = RunScript(c.script, c.keys);
-    ASSERT_TRUE(result.has_screen) << c.name;
-    EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
-    vxtest::ExpectScreen(result.screen, c.rows, c.spans, 0x07, c.name);
+void RunPromptCases(std::span<const PromptCase> cases) {
+  std::vector<vxtest::ScreenCase> screens;
+  for (const PromptCase& c : cases) {
+    screens.push_back(
+        {c.name, c.script, c.rows, c.spans, 0x07, {"DEMO", "7", "X"}, 1, c.cursor_row, c.keys, c.exit_code});
   }
+  vxtest::RunScreenCases(screens);
 }
 
 const PromptCase kMoreCases[] = {
@@ -92,11 +74,11 @@ const PromptCase kMoreCases[] = {
     {"a function key answers two ~MORE~ prompts", "~MORE~#a#~MORE~#*#", "\x1bOP",
      {{24, At(25, kMorePrompt)}, {25, "*"}}},
     {"a character key answers one: the second finds no key", "~MORE~#a#~MORE~#*#", "x",
-     {{23, At(25, kMorePrompt)}, {24, "Runtime error 161 at 0002:0001."}}, {}, kRuntimeErrorReadFault},
-    {"Ctrl-C at ~MORE~", "~MORE~#b#", "\x03", {{23, At(25, kMorePrompt)}, {24, "^C"}}, {}, 255},
+     {{23, At(25, kMorePrompt)}, {24, "Runtime error 161 at 0002:0001."}}, {}, kRuntimeErrorReadFault, 25},
+    {"Ctrl-C at ~MORE~", "~MORE~#b#", "\x03", {{23, At(25, kMorePrompt)}, {24, "^C"}}, {}, 255, 25},
 };
 
-TEST(TimingCommands, MorePrompt) { RunPromptCases(kMoreCases, std::size(kMoreCases)); }
+TEST(TimingCommands, MorePrompt) { RunPromptCases(kMoreCases); }
 
 const PromptCase kEnterCases[] = {
     {"~ENTER~: the prompt and the typed line scroll up one row", "~ENTER~#*#", "hello\r",
@@ -119,12 +101,12 @@ const PromptCase kEnterCases[] = {
      {{23, 29, 50, 0x0E}, {24, 1, 2, 0x0E}, {25, 1, 80, 0x0E}}},
     {"~ENTER at the end of the input", "~ENTER~#*#", "ab",
      {{23, At(29, kEnterPrompt)}, {24, "abRuntime error 161 at 0002:0001."}}, {},
-     kRuntimeErrorReadFault},
+     kRuntimeErrorReadFault, 25},
     {"Ctrl-C at ~ENTER", "~ENTER~#b#", "ab\x03",
-     {{23, At(29, kEnterPrompt)}, {24, "ab^C"}}, {}, 255},
+     {{23, At(29, kEnterPrompt)}, {24, "ab^C"}}, {}, 255, 25},
 };
 
-TEST(TimingCommands, EnterPrompt) { RunPromptCases(kEnterCases, std::size(kEnterCases)); }
+TEST(TimingCommands, EnterPrompt) { RunPromptCases(kEnterCases); }
 
 // ---- The clock ----
 
@@ -148,10 +130,13 @@ TEST(TimingCommands, TimeAndDateOfAGivenClock) {
   if (access(kFakeTimeLibrary, R_OK) != 0) GTEST_SKIP() << "libfaketime is not installed";
   for (const ClockCase& c : kClockCases) {
     vxtest::RunResult result =
-        RunScript(c.script, "",
-                  {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + c.clock,
-                   "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC",
-                   "ASAN_OPTIONS=verify_asan_link_order=0"});  // a sanitizer build takes the preload too
+        Cleared(c.script)
+            .Setting(std::string("LD_PRELOAD=") + kFakeTimeLibrary)
+            .Setting(std::string("FAKETIME=") + c.clock)
+            .Setting("FAKETIME_DONT_FAKE_MONOTONIC=1")
+            .Setting("TZ=UTC")
+            .Setting("ASAN_OPTIONS=verify_asan_link_order=0")  // a sanitizer build takes the preload too
+            .Run();
     ASSERT_TRUE(result.has_screen) << c.clock;
     EXPECT_EQ(result.screen.Row(1), c.row_one) << c.clock << " " << c.script;
   }
@@ -167,7 +152,7 @@ std::string LocalClockText(time_t when) {
 
 TEST(TimingCommands, TimeAndDateOfTheRealClock) {
   time_t before = time(nullptr);
-  vxtest::RunResult result = RunScript("~GREEN~~TIME~~WHITE~# #~DATE~", "");
+  vxtest::RunResult result = Cleared("~GREEN~~TIME~~WHITE~# #~DATE~").Run();
   time_t after = time(nullptr);
   ASSERT_TRUE(result.has_screen);
   std::vector<std::string> possible;
@@ -265,6 +250,7 @@ void ExpectCapture(const std::string& wav, const std::vector<Segment>& segments,
   }
 }
 
+// A script and the capture it must leave.
 struct SoundCase {
   const char* name;
   std::string script;
@@ -295,7 +281,7 @@ std::string CaptureSetting(const std::string& directory) { return "VELTRAX_SOUND
 TEST(TimingCommands, SoundCapture) {
   for (const SoundCase& c : kSoundCases) {
     std::string directory = vxtest::MakeTemporaryDirectory();
-    vxtest::RunResult result = RunScript(c.script, "", {CaptureSetting(directory)});
+    vxtest::RunResult result = Cleared(c.script).Setting(CaptureSetting(directory)).Run();
     EXPECT_EQ(result.exit_code, 0) << c.name;
     ExpectCapture(vxtest::ReadFile(directory + "/sound.wav"), c.segments, c.name);
   }
@@ -304,12 +290,14 @@ TEST(TimingCommands, SoundCapture) {
 TEST(TimingCommands, SoundCaptureOfAChainAndOfAQuietRun) {
   std::string directory = vxtest::MakeTemporaryDirectory();
   vxtest::WriteFile(directory + "/sound.wav", "stale samples of an earlier run");
-  vxtest::RunResult result = RunScript("~SOUND440,100~~DO CHILD 1~~SOUND880,100~", "",
-                                       {CaptureSetting(directory)}, {{"CHILD.VXC", "~SOUND660,100~"}});
+  vxtest::RunResult result = Cleared("~SOUND440,100~~DO CHILD 1~~SOUND880,100~")
+                                  .File("CHILD.VXC", "~SOUND660,100~")
+                                  .Setting(CaptureSetting(directory))
+                                  .Run();
   EXPECT_EQ(result.exit_code, 0);
   ExpectCapture(vxtest::ReadFile(directory + "/sound.wav"), {{440, 100}, {660, 100}, {880, 100}}, "chain");
 
-  result = RunScript("#no tone#", "", {CaptureSetting(directory)});
+  result = Cleared("#no tone#").Setting(CaptureSetting(directory)).Run();
   EXPECT_EQ(result.exit_code, 0);
   ExpectCapture(vxtest::ReadFile(directory + "/sound.wav"), {}, "quiet run");
 }
@@ -317,46 +305,36 @@ TEST(TimingCommands, SoundCaptureOfAChainAndOfAQuietRun) {
 // The capture is written when the tone starts, so a long tone is measured
 // without waiting for it: once the header counts samples the program is killed.
 bool WaitForCapturedSamples(const std::string& path, int timeout_ms) {
-  for (int64_t end = NowMs() + timeout_ms; NowMs() < end; SleepMs(5)) {
-    std::string bytes = vxtest::ReadFile(path);
-    if (bytes.size() >= 44 && LittleEndian(bytes, 40, 4) != 0) return true;
-  }
-  return false;
+  return vxtest::WaitFor(
+      [&] {
+        std::string bytes = vxtest::ReadFile(path);
+        return bytes.size() >= 44 && LittleEndian(bytes, 40, 4) != 0;
+      },
+      timeout_ms, 5);
 }
 
 // No process of the run is left, the tone process included.
 bool NoProcessIn(const std::string& directory) {
-  for (int64_t end = NowMs() + 3000; NowMs() < end; SleepMs(20)) {
-    if (vxtest::ProcessesIn(directory).empty()) return true;
-  }
-  return false;
+  return vxtest::WaitFor([&] { return vxtest::ProcessesIn(directory).empty(); }, 3000, 20);
 }
 
-struct LongSoundCase {
-  const char* name;
-  std::string script;
-  std::vector<Segment> segments;
-};
-
-const LongSoundCase kLongSoundCases[] = {
+const SoundCase kLongSoundCases[] = {
     {"~SOUND1000,100000~: the duration is cut to 10000 ms", "~SOUND1000,100000~", {{1000, 10000}}},
     {"~SOUND440,-1~ sounds for 65535 ms", "~SOUND440,-1~", {{440, 65535}}},
 };
 
 TEST(TimingCommands, LongSoundCapture) {
-  for (const LongSoundCase& c : kLongSoundCases) {
+  for (const SoundCase& c : kLongSoundCases) {
     std::string directory = vxtest::MakeTemporaryDirectory();
     std::string wav = directory + "/sound.wav";
-    vxtest::ProgramRun run;
-    run.files["DEMO.VXC"] = c.script;
-    run.arguments = {"DEMO", "7", "X"};
-    run.environment = {CaptureSetting(directory)};
     bool captured = false;
-    run.while_running = [&](int pid, const std::string&) {
-      captured = WaitForCapturedSamples(wav, 20000);
-      kill(-pid, SIGKILL);
-    };
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = vxtest::ScriptRun(c.script)
+                                   .Setting(CaptureSetting(directory))
+                                   .WhileRunning([&](int pid, const std::string&) {
+                                     captured = WaitForCapturedSamples(wav, 20000);
+                                     kill(-pid, SIGKILL);
+                                   })
+                                   .Run();
     ASSERT_TRUE(captured) << c.name;
     EXPECT_EQ(result.exit_code, -SIGKILL) << c.name << ": the tone ended before it was measured";
     ExpectCapture(vxtest::ReadFile(wav), c.segments, c.name);
@@ -368,17 +346,15 @@ TEST(TimingCommands, LongSoundCapture) {
 TEST(TimingCommands, CtrlCDuringATone) {
   std::string directory = vxtest::MakeTemporaryDirectory();
   std::string wav = directory + "/sound.wav";
-  vxtest::ProgramRun run;
-  run.files["DEMO.VXC"] = "#a#~SOUND440,20000~#b#";
-  run.arguments = {"DEMO", "7", "X"};
-  run.environment = {CaptureSetting(directory)};
-  run.timeout_seconds = 15;
-  run.while_running = [&](int pid, const std::string&) {
-    WaitForCapturedSamples(wav, 10000);
-    SleepMs(200);
-    kill(-pid, SIGINT);  // as the terminal sends it: to the whole foreground group
-  };
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = vxtest::ScriptRun("#a#~SOUND440,20000~#b#")
+                                 .Setting(CaptureSetting(directory))
+                                 .Timeout(15)
+                                 .WhileRunning([&](int pid, const std::string&) {
+                                   WaitForCapturedSamples(wav, 10000);
+                                   vxtest::SleepMs(200);
+                                   kill(-pid, SIGINT);  // as the terminal sends it: to the whole foreground group
+                                 })
+                                 .Run();
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 255);
   ASSERT_TRUE(result.has_screen);
@@ -403,7 +379,7 @@ TEST(TimingCommands, ToneReachesTheSoundDevice) {
   std::string played = home + "/played.raw";
   vxtest::WriteFile(home + "/.asoundrc", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" + played +
                                              "\"\n  format \"raw\"\n}\n");
-  vxtest::RunResult result = RunScript("~SOUND440,500~#done#", "", {"HOME=" + home});
+  vxtest::RunResult result = Cleared("~SOUND440,500~#done#").Setting("HOME=" + home).Run();
   EXPECT_EQ(result.exit_code, 0);
   ASSERT_TRUE(result.has_screen);
   EXPECT_EQ(result.screen.Row(1), "done");
@@ -432,14 +408,13 @@ TEST(TimingCommands, TonesWithoutTheSoundLibrary) {
     GTEST_SKIP() << "needs root and unshare to hide the sound library";
   }
   std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::ProgramRun run;
-  run.program = "/usr/bin/unshare";
-  run.arguments = {"-m", "/bin/sh", "-c",
-                   std::string("mount --bind /dev/null ") + resolved + " || exit 99; exec " +
-                       vxtest::ProgramPath("veltrax") + " DEMO 7 X"};
-  run.files["DEMO.VXC"] = "~SOUND440,300~~SOUND880,300~#done#";
-  run.environment = {CaptureSetting(directory)};
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = vxtest::ScriptRun("~SOUND440,300~~SOUND880,300~#done#")
+                                 .Program("/usr/bin/unshare")
+                                 .Arguments({"-m", "/bin/sh", "-c",
+                                             std::string("mount --bind /dev/null ") + resolved + " || exit 99; exec " +
+                                                 vxtest::ProgramPath("veltrax") + " DEMO 7 X"})
+                                 .Setting(CaptureSetting(directory))
+                                 .Run();
   if (result.exit_code == 99) GTEST_SKIP() << "this machine allows no bind mount";
   EXPECT_EQ(result.exit_code, 0);
   ASSERT_TRUE(result.has_screen);
@@ -468,9 +443,9 @@ const DurationCase kDurationCases[] = {
 
 TEST(TimingCommands, Durations) {
   for (const DurationCase& c : kDurationCases) {
-    int64_t started = NowMs();
-    vxtest::RunResult result = RunScript(c.script + "#*#", "");
-    int64_t elapsed = NowMs() - started;
+    int64_t started = vxtest::NowMs();
+    vxtest::RunResult result = Cleared(c.script + "#*#").Run();
+    int64_t elapsed = vxtest::NowMs() - started;
     EXPECT_EQ(result.exit_code, 0) << c.name;
     EXPECT_EQ(result.screen.Row(1), "*") << c.name;
     EXPECT_GE(elapsed, c.at_least_ms) << c.name;
@@ -481,15 +456,13 @@ TEST(TimingCommands, Durations) {
 // Ctrl-C ends a pause at once; ~PAUSE-1~ is a long pause, not an error.
 TEST(TimingCommands, CtrlCDuringAPause) {
   for (const char* script : {"#a#~PAUSE30000~#b#", "#a#~PAUSE-1~#b#"}) {
-    vxtest::ProgramRun run;
-    run.files["DEMO.VXC"] = script;
-    run.arguments = {"DEMO", "7", "X"};
-    run.timeout_seconds = 20;
-    run.while_running = [](int pid, const std::string&) {
-      SleepMs(1500);
-      kill(-pid, SIGINT);
-    };
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = vxtest::ScriptRun(script)
+                                   .Timeout(20)
+                                   .WhileRunning([](int pid, const std::string&) {
+                                     vxtest::SleepMs(1500);
+                                     kill(-pid, SIGINT);
+                                   })
+                                   .Run();
     EXPECT_FALSE(result.timed_out) << script;
     EXPECT_EQ(result.exit_code, 255) << script;
     ASSERT_TRUE(result.has_screen) << script;

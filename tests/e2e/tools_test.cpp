@@ -1,53 +1,31 @@
 // vxconv and vxsplit run headless: every file in their working directory
 // afterwards, byte for byte, and the whole screen, colours included.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/clock.h"
 #include "tests/support/command_probe.h"
-#include "tests/support/program_run.h"
-#include "tests/support/screen_expectation.h"
+#include "tests/support/files.h"
+#include "tests/support/screen_check.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
 using vxtest::At;
 using vxtest::ExpectedRow;
 using vxtest::ExpectedSpan;
-using Files = std::map<std::string, std::string>;
-
-// Every file below `directory`, by its path relative to it.
-void CollectFiles(const std::string& directory, const std::string& prefix, Files* files) {
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return;
-  while (dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    std::string path = directory + "/" + name;
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      CollectFiles(path, prefix + name + "/", files);
-    } else {
-      (*files)[prefix + name] = vxtest::ReadFile(path);
-    }
-  }
-  closedir(listing);
-}
-
-Files FilesIn(const std::string& directory) {
-  Files files;
-  CollectFiles(directory, "", &files);
-  return files;
-}
+using vxtest::Files;
+using vxtest::ReadFiles;
 
 struct Case {
   const char* name;
@@ -58,20 +36,19 @@ struct Case {
   std::vector<ExpectedRow> rows;   // every other row is blank
   std::vector<ExpectedSpan> spans; // every other cell holds 07
   int exit_code = 0;
+  int cursor_column = 1;           // below the progress row unless told
+  int cursor_row = 13;
 };
 
 void RunCases(const std::string& program, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    vxtest::ProgramRun run;
-    run.program = program;
-    run.files = c.files;
-    run.arguments = c.arguments;
-    run.keys = c.keys;
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result =
+        vxtest::ScriptRun().Program(program).Files(c.files).Arguments(c.arguments).Keys(c.keys).Run();
     ASSERT_TRUE(result.has_screen) << c.name;
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
-    EXPECT_EQ(FilesIn(result.directory), c.expected_files) << c.name;
-    vxtest::ExpectScreen(result.screen, c.rows, c.spans, 0x07, c.name);
+    EXPECT_EQ(ReadFiles(result.directory), c.expected_files) << c.name;
+    EXPECT_EQ(vxtest::CompareScreens(result.screen, {c.rows, c.spans, 0x07, c.cursor_column, c.cursor_row}), "")
+        << c.name;
   }
 }
 
@@ -131,14 +108,14 @@ TEST(Vxconv, UsageAndMissingText) {
   // The example line ends in a blank, written in the colour of the text.
   const std::vector<ExpectedSpan> usage_colours = {{1, 1, 77, 0x0A}, {2, 1, 43, 0x0A}, {3, 1, 40, 0x0A}};
   RunCases("vxconv", {
-      {"no arguments", {}, {}, "", {}, usage, usage_colours},
-      {"one argument", text, {"t.txt"}, "", text, usage, usage_colours},
+      {"no arguments", {}, {}, "", {}, usage, usage_colours, 0, 1, 4},
+      {"one argument", text, {"t.txt"}, "", text, usage, usage_colours, 0, 1, 4},
       {"a missing text, in capitals", text, {"missing.txt", "out.vxc"}, "", text,
-       {{1, kTitle}, {2, "MISSING.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}},
+       {{1, kTitle}, {2, "MISSING.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 0, 1, 3},
       {"a text in a missing directory", text, {"nodir\\t.txt", "out.vxc"}, "", text,
-       {{1, kTitle}, {2, "NODIR\\T.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}},
+       {{1, kTitle}, {2, "NODIR\\T.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 0, 1, 3},
       {"a directory is no text", {{"dir/x", ""}}, {"dir", "out.vxc"}, "", {{"dir/x", ""}},
-       {{1, kTitle}, {2, "DIR not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 13, 0x0A}}},
+       {{1, kTitle}, {2, "DIR not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 13, 0x0A}}, 0, 1, 3},
   });
 }
 
@@ -195,7 +172,8 @@ TEST(Vxconv, AnExistingScriptIsAskedAbout) {
   const std::vector<ExpectedSpan> asked_colours = {{1, 1, 77, 0x0A}, {2, 1, 42, 0x02}};
   std::vector<Case> cases;
   for (const char* no : {"n", "N", "\r", " ", "\x1bOP" /* F1: 0, then its scan code */}) {
-    cases.push_back({"answered no", before, {"t.txt", "demo.vxc"}, no, before, asked, asked_colours});
+    // The run ends after the question's blank, where the answer was awaited.
+    cases.push_back({"answered no", before, {"t.txt", "demo.vxc"}, no, before, asked, asked_colours, 0, 43, 2});
   }
   for (const char* yes : {"y", "Y"}) {
     cases.push_back({"answered yes", before, {"t.txt", "demo.vxc"}, yes,
@@ -214,24 +192,20 @@ TEST(Vxconv, TheTextItselfIsNeverTheScript) {
   const std::vector<ExpectedSpan> colours = {{1, 1, 77, 0x0A}, {2, 1, 48, 0x0A}};
   RunCases("vxconv", {
       {"the same name in capitals", text, {"t.txt", "T.TXT"}, "y", text,
-       {{1, kTitle}, {2, "T.TXT is the text file itself: nothing converted"}}, colours},
+       {{1, kTitle}, {2, "T.TXT is the text file itself: nothing converted"}}, colours, 0, 1, 3},
       {"the same file through its directory", text, {"t.txt", ".\\t.txt"}, "y", text,
        {{1, kTitle}, {2, ".\\T.TXT is the text file itself: nothing converted"}},
-       {{1, 1, 77, 0x0A}, {2, 1, 50, 0x0A}}},
+       {{1, 1, 77, 0x0A}, {2, 1, 50, 0x0A}}, 0, 1, 3},
   });
 
   // Through a hard link and a symbolic link: neither name is emptied.
   for (const char* kind : {"hard", "symbolic"}) {
-    vxtest::ProgramRun run;
-    run.program = "vxconv";
-    run.directory = vxtest::MakeTemporaryDirectory();
-    vxtest::WriteFile(run.directory + "/t.txt", "keep me\r\n");
-    std::string target = run.directory + "/t.txt";
-    std::string other = run.directory + "/OTHER.VXC";
+    vxtest::ScriptRun run =
+        vxtest::ScriptRun().Program("vxconv").File("t.txt", "keep me\r\n").Arguments({"t.txt", "other.vxc"}).Keys("y");
+    std::string target = run.Prepare() + "/t.txt";
+    std::string other = run.Prepare() + "/OTHER.VXC";
     ASSERT_EQ(std::string(kind) == "hard" ? link(target.c_str(), other.c_str()) : symlink("t.txt", other.c_str()), 0);
-    run.arguments = {"t.txt", "other.vxc"};
-    run.keys = "y";
-    vxtest::RunResult result = vxtest::Run(run);
+    vxtest::RunResult result = run.Run();
     EXPECT_EQ(result.exit_code, 0) << kind;
     EXPECT_EQ(vxtest::ReadFile(target), "keep me\r\n") << kind;
     EXPECT_EQ(result.screen.Row(2), "OTHER.VXC is the text file itself: nothing converted") << kind;
@@ -244,29 +218,30 @@ TEST(Vxconv, FailuresToCreateTheScript) {
       // No question: the script's directory is missing, so its test fails and
       // so does its creation.
       {"a missing directory", text, {"t.txt", "nodir\\demo.vxc"}, "", text,
-       {{1, kTitle}, {2, "Runtime error 003 at 0001:0002."}}, {{1, 1, 77, 0x0A}, {2, 1, 31, 0x0A}}, 3},
+       {{1, kTitle}, {2, "Runtime error 003 at 0001:0002."}}, {{1, 1, 77, 0x0A}, {2, 1, 31, 0x0A}}, 3, 1, 3},
       {"a directory of that name", With(text, {{"DEMO.VXC/x", ""}}), {"t.txt", "demo.vxc"}, "",
        With(text, {{"DEMO.VXC/x", ""}}), {{1, kTitle}, {2, "Runtime error 005 at 0001:0002."}},
-       {{1, 1, 77, 0x0A}, {2, 1, 31, 0x0A}}, 5},
+       {{1, 1, 77, 0x0A}, {2, 1, 31, 0x0A}}, 5, 1, 3},
   });
 }
 
 // A script that cannot be read but could be written is asked about, not
 // emptied unasked.
 TEST(Vxconv, AnUnreadableScriptIsAskedAboutToo) {
-  vxtest::ProgramRun run;
-  run.program = "vxconv";
-  run.directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(run.directory + "/t.txt", "new\r\n");
-  vxtest::WriteFile(run.directory + "/DEMO.VXC", "old");
-  ASSERT_EQ(chmod((run.directory + "/DEMO.VXC").c_str(), 0200), 0);
-  run.arguments = {"t.txt", "demo.vxc"};
-  run.keys = "n";
-  vxtest::RunResult result = vxtest::Run(run);
-  chmod((run.directory + "/DEMO.VXC").c_str(), 0644);
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  vxtest::WriteFile(directory + "/DEMO.VXC", "old");
+  ASSERT_EQ(chmod((directory + "/DEMO.VXC").c_str(), 0200), 0);
+  vxtest::RunResult result = vxtest::ScriptRun()
+                                 .Program("vxconv")
+                                 .In(directory)
+                                 .File("t.txt", "new\r\n")
+                                 .Arguments({"t.txt", "demo.vxc"})
+                                 .Keys("n")
+                                 .Run();
+  chmod((directory + "/DEMO.VXC").c_str(), 0644);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.screen.Row(2), "DEMO.VXC already exist, overwrite it? Y/N");
-  EXPECT_EQ(vxtest::ReadFile(run.directory + "/DEMO.VXC"), "old");
+  EXPECT_EQ(vxtest::ReadFile(directory + "/DEMO.VXC"), "old");
 }
 
 // ---------------------------------------------------------------- vxsplit
@@ -314,22 +289,26 @@ std::vector<ExpectedSpan> ProgressColours(const Progress& p, std::vector<Expecte
   return more;
 }
 
+// The cursor ends below the progress row, or below the last notice.
 Case SplitCase(const char* name, const std::string& linked, Files created, const Progress& last,
-               std::vector<ExpectedRow> more_rows = {}, std::vector<ExpectedSpan> more_spans = {}) {
+               std::vector<ExpectedRow> notices = {}, std::vector<ExpectedSpan> more_spans = {}) {
   Files files = {{"DEMO.VXL", linked}};
-  std::vector<ExpectedRow> rows = Banner(std::move(more_rows));
+  int cursor_row = 13;
+  for (const ExpectedRow& notice : notices) cursor_row = std::max(cursor_row, notice.row + 1);
+  std::vector<ExpectedRow> rows = Banner(std::move(notices));
   rows.push_back(ProgressRow(last));
-  return {name, files, {"demo"}, "", With(files, created), rows, ProgressColours(last, std::move(more_spans))};
+  return {name, files, {"demo"}, "", With(files, created), rows, ProgressColours(last, std::move(more_spans)), 0, 1,
+          cursor_row};
 }
 
 TEST(Vxsplit, UsageAndAMissingFile) {
   RunCases("vxsplit", {
       {"no argument", {}, {}, "", {},
        {{1, kSplitTitle}, {2, kRights}, {4, "Syntax: VXSPLIT filename.VXL"}},
-       {{1, 1, 68, 0x02}, {2, 1, 62, 0x02}, {4, 1, 28, 0x02}}},
-      {"a missing file", {}, {"nosuch"}, "", {}, {{1, "Runtime error 002 at 0001:0001."}}, {}, 2},
+       {{1, 1, 68, 0x02}, {2, 1, 62, 0x02}, {4, 1, 28, 0x02}}, 0, 1, 6},
+      {"a missing file", {}, {"nosuch"}, "", {}, {{1, "Runtime error 002 at 0001:0001."}}, {}, 2, 1, 2},
       {"no name mark at all", {{"DEMO.VXL", "only | filler\r\n"}}, {"demo"}, "",
-       {{"DEMO.VXL", "only | filler\r\n"}}, Banner(), {}},
+       {{"DEMO.VXL", "only | filler\r\n"}}, Banner(), {}, 0, 1, 3},
   });
 }
 
@@ -387,7 +366,7 @@ TEST(Vxsplit, AFailureToCreateAScriptEndsTheRun) {
   RunCases("vxsplit", {
       {"a missing directory", files, {"demo"}, "", With(files, {{"A.VXC", "x"}}),
        Banner({{12, "Deriving Script NODIR\\B.VXC From DEMO.VXL"}, {13, "Runtime error 003 at 0001:0002."}}),
-       ProgressColours({"NODIR\\B.VXC", "DEMO.VXL", 0}, {{13, 1, 31, 0x04}}), 3},
+       ProgressColours({"NODIR\\B.VXC", "DEMO.VXL", 0}, {{13, 1, 31, 0x04}}), 3, 1, 14},
   });
 }
 
@@ -396,18 +375,18 @@ TEST(Vxsplit, AFailureToCreateAScriptEndsTheRun) {
 // are read past and the next entry is written.
 TEST(Vxsplit, NamesOutsideTheCurrentDirectoryAreRefused) {
   std::string outside = vxtest::MakeTemporaryDirectory();
-  vxtest::ProgramRun run;
-  run.program = "vxsplit";
-  run.directory = outside + "/work";
-  ASSERT_EQ(mkdir(run.directory.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((outside + "/work").c_str(), 0755), 0);
   std::string linked = "%..\\EVIL%evil|%\\ROOTED%root|%SUB\\..\\X%x|%LPT1%print|%nul.txt%null|" +
                        std::string("%\0X%nothing|", 12) + "%demo.vxl%self|%OK%ok|";
-  run.files = {{"DEMO.VXL", linked}, {"SUB/keep", ""}};
-  run.arguments = {"demo"};
-  run.environment = {"VELTRAX_PRINTER=" + outside + "/printed"};
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = vxtest::ScriptRun()
+                                 .Program("vxsplit")
+                                 .In(outside + "/work")
+                                 .Files({{"DEMO.VXL", linked}, {"SUB/keep", ""}})
+                                 .Arguments({"demo"})
+                                 .Setting("VELTRAX_PRINTER=" + outside + "/printed")
+                                 .Run();
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FilesIn(outside), (Files{{"work/DEMO.VXL", linked}, {"work/SUB/keep", ""}, {"work/OK.VXC", "ok"}}));
+  EXPECT_EQ(ReadFiles(outside), (Files{{"work/DEMO.VXL", linked}, {"work/SUB/keep", ""}, {"work/OK.VXC", "ok"}}));
   struct stat info;
   EXPECT_NE(stat("/ROOTED.VXC", &info), 0);
   const std::string leads_out = ": the name leads outside the current directory";
@@ -425,25 +404,23 @@ TEST(Vxsplit, NamesOutsideTheCurrentDirectoryAreRefused) {
   std::vector<ExpectedSpan> spans = ProgressColours({"OK.VXC", "DEMO.VXL", 3});
   spans.push_back({14, 1, static_cast<int>(("Skipped Script ..\\EVIL" + leads_out).size()), 0x04});
   for (int row = 15; row <= 20; ++row) spans.push_back({row, 1, 80, 0x04});
-  vxtest::ExpectScreen(result.screen, rows, spans, 0x07, "refused names");
-  EXPECT_EQ(result.screen.cursor_row, 21);
-  EXPECT_EQ(result.screen.cursor_column, 1);
+  EXPECT_EQ(vxtest::CompareScreens(result.screen, {rows, spans, 0x07, 1, 21}), "");
 }
 
 // An absolute name in capitals still reaches its directory, since names are
 // looked up without regard to letter case: it is refused all the same.
 TEST(Vxsplit, AnAbsoluteNameIsRefusedInAnyCase) {
   std::string outside = vxtest::MakeTemporaryDirectory();
-  vxtest::ProgramRun run;
-  run.program = "vxsplit";
-  run.directory = outside + "/work";
-  ASSERT_EQ(mkdir(run.directory.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((outside + "/work").c_str(), 0755), 0);
   std::string absolute = outside + "/abs.vxc";
-  run.files = {{"DEMO.VXL", "%" + absolute + "%abs|%OK%ok|"}};
-  run.arguments = {"demo"};
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = vxtest::ScriptRun()
+                                 .Program("vxsplit")
+                                 .In(outside + "/work")
+                                 .File("DEMO.VXL", "%" + absolute + "%abs|%OK%ok|")
+                                 .Arguments({"demo"})
+                                 .Run();
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(FilesIn(outside), (Files{{"work/DEMO.VXL", "%" + absolute + "%abs|%OK%ok|"}, {"work/OK.VXC", "ok"}}));
+  EXPECT_EQ(ReadFiles(outside), (Files{{"work/DEMO.VXL", "%" + absolute + "%abs|%OK%ok|"}, {"work/OK.VXC", "ok"}}));
   std::string shown;
   for (char c : absolute) shown += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   std::string screen;
@@ -454,128 +431,88 @@ TEST(Vxsplit, AnAbsoluteNameIsRefusedInAnyCase) {
 
 // ---------------------------------------------------------------- flushing
 
-// A program fed by the test while it runs: its standard input is a pipe,
-// the file it is told to read may be a FIFO the test writes.
-class LiveRun {
- public:
-  LiveRun(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory) {
-    int input[2];
-    if (pipe(input) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(input[0], 0);
-      int nothing = open("/dev/null", O_WRONLY);
-      dup2(nothing, 1);
-      dup2(nothing, 2);
-      for (int fd = 3; fd < 1024; ++fd) close(fd);  // the pipe's own ends among them
-      if (chdir(directory.c_str()) != 0) _exit(126);
-      std::string path = vxtest::ProgramPath(program);
-      std::vector<std::string> words = {path};
-      words.insert(words.end(), arguments.begin(), arguments.end());
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      char* envp[] = {nullptr};
-      execve(path.c_str(), argv.data(), envp);
-      _exit(127);
-    }
-    close(input[0]);
-    keys_ = input[1];
-  }
-  ~LiveRun() {
-    if (keys_ >= 0) close(keys_);
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int keys() const { return keys_; }
-  int Wait() {
-    if (keys_ >= 0) close(keys_);
-    keys_ = -1;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    waited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int keys_ = -1;
-  bool waited_ = false;
-};
-
-void Send(int fd, const std::string& bytes) { ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+// The program reads a FIFO of its folder that the test writes while it runs.
+void Send(int fd, const std::string& bytes) {
+  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
 
 // Waits until `path` holds exactly `bytes`; the program is meanwhile blocked
 // on input the test has not sent yet.
 bool FileBecomes(const std::string& path, const std::string& bytes) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    if (vxtest::ReadFile(path) == bytes) return true;
-    usleep(5000);
-  }
-  return false;
+  return vxtest::WaitFor([&] { return vxtest::ReadFile(path) == bytes; }, 10000, 5);
+}
+
+// `run` in a fresh folder holding the FIFO `fifo`, which `feed` writes.
+vxtest::RunResult RunFedByFifo(vxtest::ScriptRun run, const std::string& fifo,
+                               const std::function<void(int fd, const std::string&)>& feed) {
+  signal(SIGPIPE, SIG_IGN);
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  EXPECT_EQ(mkfifo((directory + "/" + fifo).c_str(), 0644), 0);
+  return run.In(directory)
+      .WhileRunning([&](int, const std::string& folder) {
+        int fd = open((folder + "/" + fifo).c_str(), O_WRONLY);  // waits for the program to open it
+        EXPECT_GE(fd, 0);
+        if (fd < 0) return;
+        feed(fd, folder);
+        close(fd);
+      })
+      .Run();
 }
 
 // Each body byte is in its file as soon as it is read, while the splitter
 // waits for the bytes after it.
 TEST(Flushing, VxsplitWritesEveryBodyByteAtOnce) {
-  signal(SIGPIPE, SIG_IGN);
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  ASSERT_EQ(mkfifo((directory + "/DEMO.VXL").c_str(), 0644), 0);
-  LiveRun run("vxsplit", {"demo"}, directory);
-  int linked = open((directory + "/DEMO.VXL").c_str(), O_WRONLY);  // waits for the splitter to open it
-  ASSERT_GE(linked, 0);
-  Send(linked, "%A%a");
-  EXPECT_TRUE(FileBecomes(directory + "/A.VXC", "a"));
-  Send(linked, "b\r\n");
-  EXPECT_TRUE(FileBecomes(directory + "/A.VXC", "ab\r\n"));
-  Send(linked, "|%B%x");
-  EXPECT_TRUE(FileBecomes(directory + "/B.VXC", "x"));
-  close(linked);
-  EXPECT_EQ(run.Wait(), 0);
-  EXPECT_EQ(vxtest::ReadFile(directory + "/A.VXC"), "ab\r\n");
-  EXPECT_EQ(vxtest::ReadFile(directory + "/B.VXC"), "x");
+  vxtest::ScriptRun split = vxtest::ScriptRun().Program("vxsplit").Arguments({"demo"});
+  vxtest::RunResult result = RunFedByFifo(split, "DEMO.VXL", [](int fd, const std::string& folder) {
+    Send(fd, "%A%a");
+    EXPECT_TRUE(FileBecomes(folder + "/A.VXC", "a"));
+    Send(fd, "b\r\n");
+    EXPECT_TRUE(FileBecomes(folder + "/A.VXC", "ab\r\n"));
+    Send(fd, "|%B%x");
+    EXPECT_TRUE(FileBecomes(folder + "/B.VXC", "x"));
+  });
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.File("A.VXC"), "ab\r\n");
+  EXPECT_EQ(result.File("B.VXC"), "x");
 }
 
 // Each text line is in the script as soon as it is read, while the converter
-// waits for the next one.
+// waits for the next one. The text is its standard input, which it opens
+// more than once.
 TEST(Flushing, VxconvWritesEveryLineAtOnce) {
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  LiveRun run("vxconv", {"/dev/stdin", "demo.vxc"}, directory);
-  Send(run.keys(), "first\r\n");
-  EXPECT_TRUE(FileBecomes(directory + "/DEMO.VXC", kOpening + "first\r\n"));
-  Send(run.keys(), NumberedText(21));
-  EXPECT_TRUE(FileBecomes(directory + "/DEMO.VXC", kOpening + "first\r\n" + NumberedText(21) + kPageBreak));
-  Send(run.keys(), "last");
-  EXPECT_EQ(run.Wait(), 0);
-  EXPECT_EQ(vxtest::ReadFile(directory + "/DEMO.VXC"),
-            kOpening + "first\r\n" + NumberedText(21) + kPageBreak + "last\r\n" + kClosing);
+  vxtest::ScriptRun convert =
+      vxtest::ScriptRun().Program("vxconv").Arguments({"/dev/stdin", "demo.vxc"}).KeysFrom("keys");
+  vxtest::RunResult result =
+      RunFedByFifo(convert, "keys", [](int fd, const std::string& folder) {
+        Send(fd, "first\r\n");
+        EXPECT_TRUE(FileBecomes(folder + "/DEMO.VXC", kOpening + "first\r\n"));
+        Send(fd, NumberedText(21));
+        EXPECT_TRUE(FileBecomes(folder + "/DEMO.VXC", kOpening + "first\r\n" + NumberedText(21) + kPageBreak));
+        Send(fd, "last");
+      });
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.File("DEMO.VXC"), kOpening + "first\r\n" + NumberedText(21) + kPageBreak + "last\r\n" + kClosing);
 }
 
 // The scripts of a linked-scripts file, split and found by the interpreter
 // under their names in small letters, call each other.
 TEST(Vxsplit, SplitScriptsCallEachOther) {
-  vxtest::ProgramRun split;
-  split.program = "vxsplit";
-  split.files = {
-      {"demo.vxl",
-       "Three scripts that call each other.\r\n"
-       "%Main%~CLEAR~~XY1,2~#main#~CALL part 14~~XY1,5~#back in main#|\r\n"
-       "%part%~XY1,3~#part#~CALL sub\\leaf 14~~XY1,6~#back in part#|\r\n"
-       "%sub\\leaf%~XY1,4~#leaf#|\r\n"},
-      {"sub/keep", ""}};
-  split.arguments = {"demo"};
-  vxtest::RunResult result = vxtest::Run(split);
+  vxtest::RunResult result = vxtest::ScriptRun()
+                                 .Program("vxsplit")
+                                 .File("demo.vxl",
+                                       "Three scripts that call each other.\r\n"
+                                       "%Main%~CLEAR~~XY1,2~#main#~CALL part 14~~XY1,5~#back in main#|\r\n"
+                                       "%part%~XY1,3~#part#~CALL sub\\leaf 14~~XY1,6~#back in part#|\r\n"
+                                       "%sub\\leaf%~XY1,4~#leaf#|\r\n")
+                                 .File("sub/keep", "")
+                                 .Arguments({"demo"})
+                                 .Run();
   ASSERT_EQ(result.exit_code, 0);
   ASSERT_TRUE(result.HasFile("MAIN.VXC"));
   ASSERT_TRUE(result.HasFile("PART.VXC"));
   ASSERT_TRUE(result.HasFile("sub/LEAF.VXC"));
 
-  vxtest::ProgramRun run;
-  run.directory = result.directory;
-  run.arguments = {"main", "7", "X"};
-  vxtest::RunResult shown = vxtest::Run(run);
+  vxtest::RunResult shown = vxtest::ScriptRun().In(result.directory).Arguments({"main", "7", "X"}).Run();
   EXPECT_EQ(shown.exit_code, 0);
   EXPECT_EQ(shown.screen.Row(2), "main");
   EXPECT_EQ(shown.screen.Row(3), "part");
@@ -590,31 +527,24 @@ TEST(Vxsplit, SplitScriptsCallEachOther) {
 // A script split or converted under its name in capitals is found by the
 // interpreter given the name in small letters.
 TEST(Tools, ScriptsInCapitalsAreFoundInSmallLetters) {
-  vxtest::ProgramRun split;
-  split.program = "vxsplit";
-  split.files = {{"demo.vxl", "%menu%#split menu#|"}};
-  split.arguments = {"demo"};
-  vxtest::RunResult split_result = vxtest::Run(split);
-  ASSERT_EQ(FilesIn(split_result.directory),
+  vxtest::RunResult split_result =
+      vxtest::ScriptRun().Program("vxsplit").File("demo.vxl", "%menu%#split menu#|").Arguments({"demo"}).Run();
+  ASSERT_EQ(ReadFiles(split_result.directory),
             (Files{{"demo.vxl", "%menu%#split menu#|"}, {"MENU.VXC", "#split menu#"}}));
-  vxtest::ProgramRun run;
-  run.directory = split_result.directory;
-  run.arguments = {"menu", "7", "X"};
-  EXPECT_EQ(vxtest::Run(run).screen.Row(1), "split menu");
+  EXPECT_EQ(vxtest::ScriptRun().In(split_result.directory).Arguments({"menu", "7", "X"}).Run().screen.Row(1),
+            "split menu");
 
-  vxtest::ProgramRun convert;
-  convert.program = "vxconv";
-  convert.files = {{"text.txt", "converted text\r\n"}};
-  convert.arguments = {"text.txt", "conv.vxc"};
-  vxtest::RunResult convert_result = vxtest::Run(convert);
+  vxtest::RunResult convert_result = vxtest::ScriptRun()
+                                         .Program("vxconv")
+                                         .File("text.txt", "converted text\r\n")
+                                         .Arguments({"text.txt", "conv.vxc"})
+                                         .Run();
   ASSERT_TRUE(convert_result.HasFile("CONV.VXC"));
   ASSERT_FALSE(convert_result.HasFile("conv.vxc"));
   // The script ends by clearing the screen; a script not found would show
   // "Script conv.vxc Missing" instead, and no key would be read.
-  run.directory = convert_result.directory;
-  run.arguments = {"conv.vxc", "7", "X"};
-  run.keys = "ab";
-  vxtest::RunResult shown = vxtest::Run(run);
+  vxtest::RunResult shown =
+      vxtest::ScriptRun().In(convert_result.directory).Arguments({"conv.vxc", "7", "X"}).Keys("ab").Run();
   EXPECT_EQ(shown.exit_code, 0);
   EXPECT_EQ(shown.screen.Text().find("Missing"), std::string::npos) << shown.screen.Text();
 }
@@ -624,23 +554,19 @@ TEST(Tools, ScriptsInCapitalsAreFoundInSmallLetters) {
 TEST(Tools, AConvertedTextWaitsOnceAPage) {
   std::string missing = vxtest::MissingCommand({"~CLEAR~", "~XY", "~MORE~"});
   if (!missing.empty()) GTEST_SKIP() << "veltrax does not carry out " << missing << " yet";
-  vxtest::ProgramRun convert;
-  convert.program = "vxconv";
-  convert.files = {{"book.txt", NumberedText(50)}};
-  convert.arguments = {"book.txt", "book.vxc"};
-  vxtest::RunResult converted = vxtest::Run(convert);
+  vxtest::RunResult converted = vxtest::ScriptRun()
+                                    .Program("vxconv")
+                                    .File("book.txt", NumberedText(50))
+                                    .Arguments({"book.txt", "book.vxc"})
+                                    .Run();
   ASSERT_EQ(converted.exit_code, 0);
 
-  vxtest::ProgramRun run;
-  run.directory = converted.directory;
-  run.arguments = {"book.vxc", "7", "X"};
-  run.keys = "abc";
-  vxtest::RunResult shown = vxtest::Run(run);
+  vxtest::ScriptRun run = vxtest::ScriptRun().In(converted.directory).Arguments({"book.vxc", "7", "X"});
+  vxtest::RunResult shown = run.Keys("abc").Run();
   EXPECT_EQ(shown.exit_code, 0);
   EXPECT_EQ(shown.screen.Text(), "");  // the closing line clears the screen
 
-  run.keys = "ab";
-  shown = vxtest::Run(run);
+  shown = run.Keys("ab").Run();
   EXPECT_EQ(shown.exit_code, 161);  // the end of the keys: a failed console read
   EXPECT_NE(shown.screen.Text().find("Line 50"), std::string::npos) << shown.screen.Text();
   EXPECT_EQ(shown.screen.Text().find("Line 44"), std::string::npos) << shown.screen.Text();

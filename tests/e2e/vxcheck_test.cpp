@@ -1,16 +1,15 @@
 // vxcheck on faulty scripts gives the expected lines; on every script of the
 // project that is meant to be right it gives none; and what it says a command
 // will do is what veltrax then does.
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <map>
+#include <cctype>
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -23,12 +22,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-vxtest::RunResult Check(const std::map<std::string, std::string>& files, const std::vector<std::string>& arguments) {
-  vxtest::ProgramRun run;
-  run.program = "vxcheck";
-  run.files = files;
-  run.arguments = arguments;
-  return vxtest::Run(run);
+vxtest::RunResult Check(const vxtest::Files& files, const std::vector<std::string>& arguments) {
+  return vxtest::ScriptRun().Program("vxcheck").Files(files).Arguments(arguments).Run();
 }
 
 struct Case {
@@ -216,26 +211,24 @@ TEST(Vxcheck, FaultyScriptsGiveTheExpectedLines) {
 // Targets are found as the started interpreter finds them: letter case, the
 // default extension, "\" folders; programs must be there and runnable.
 TEST(Vxcheck, TargetsThatExistPass) {
-  vxtest::ProgramRun run;
-  run.program = "vxcheck";
-  run.directory = vxtest::MakeTemporaryDirectory();
-  ASSERT_EQ(mkdir((run.directory + "/shows").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("/bin/true", (run.directory + "/shows/Tool").c_str()), 0);
-  vxtest::WriteFile(run.directory + "/shows/menu.vxc", "");
-  ASSERT_EQ(mkdir((run.directory + "/shows/Sub").c_str(), 0755), 0);
-  vxtest::WriteFile(run.directory + "/shows/Sub/PART.vxc", "");
-  vxtest::WriteFile(run.directory + "/shows/NEXT.TXT", "");
-  vxtest::WriteFile(run.directory + "/shows/MAIN.VXC",
-                    "~SET A=1~~CALL MENU~~Call Menu 14~~DO sub\\part 2~~IF A=<1>>NEXT.TXT~~IF NOT A=<2>>Menu~"
-                    "~If Not a=<2>>MENU~~iF NOT A=<2>>MENU~~RUN TOOL :x~~RUN tool~~if a=<*a>>menu~#done#");
-  run.arguments = {"SHOWS/main"};
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::ScriptRun run =
+      vxtest::ScriptRun()
+          .Program("vxcheck")
+          .File("shows/menu.vxc", "")
+          .File("shows/Sub/PART.vxc", "")
+          .File("shows/NEXT.TXT", "")
+          .File("shows/MAIN.VXC",
+                "~SET A=1~~CALL MENU~~Call Menu 14~~DO sub\\part 2~~IF A=<1>>NEXT.TXT~~IF NOT A=<2>>Menu~"
+                "~If Not a=<2>>MENU~~iF NOT A=<2>>MENU~~RUN TOOL :x~~RUN tool~~if a=<*a>>menu~#done#")
+          .Arguments({"SHOWS/main"});
+  ASSERT_EQ(symlink("/bin/true", (run.Prepare() + "/shows/Tool").c_str()), 0);
+  vxtest::RunResult result = run.Run();
   EXPECT_EQ(result.standard_output, "vxcheck: no warnings in 1 script\n");
   EXPECT_EQ(result.exit_code, 0);
 }
 
 TEST(Vxcheck, ExitCodesQuietAndUnreadableScripts) {
-  std::map<std::string, std::string> files = {{"GOOD.VXC", "~CLEAR~#fine#"}, {"BAD.VXC", "~CLAER~"}};
+  vxtest::Files files = {{"GOOD.VXC", "~CLEAR~#fine#"}, {"BAD.VXC", "~CLAER~"}};
   vxtest::RunResult good = Check(files, {"GOOD"});
   EXPECT_EQ(good.exit_code, 0);
   EXPECT_EQ(good.standard_output, "vxcheck: no warnings in 1 script\n");
@@ -274,10 +267,7 @@ TEST(Vxcheck, WhatItSaysIsWhatVeltraxShows) {
       {"~XY000010,5~#x#", 5, "x"},
   };
   for (const Shown& c : cases) {
-    vxtest::ProgramRun run;
-    run.files = {{"S.VXC", c.token}};
-    run.arguments = {"S", "7", "X"};
-    vxtest::RunResult shown = vxtest::Run(run);
+    vxtest::RunResult shown = vxtest::ScriptRun().File("S.VXC", c.token).Arguments({"S", "7", "X"}).Run();
     EXPECT_EQ(shown.screen.Row(c.row), c.text) << c.token;
     vxtest::RunResult said = Check({{"S.VXC", c.token}}, {"S"});
     std::string trimmed = c.text.substr(c.text.find_first_not_of(' '));
@@ -288,42 +278,24 @@ TEST(Vxcheck, WhatItSaysIsWhatVeltraxShows) {
   }
 }
 
-bool IsScriptName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string extension = name.substr(name.size() - 4);
-  for (char& byte : extension) byte = static_cast<char>(toupper(static_cast<unsigned char>(byte)));
-  return extension == ".VXC";
-}
-
-void FindScripts(const std::string& directory, std::vector<std::string>* found) {
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return;
-  while (dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    std::string path = directory + "/" + name;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      FindScripts(path, found);
-    } else if (IsScriptName(name)) {
-      found->push_back(path);
-    }
+// Every script file below `directory`, by its path.
+std::vector<std::string> ScriptsBelow(const std::string& directory) {
+  std::vector<std::string> scripts;
+  for (const std::string& path : vxtest::FilesBelow(directory)) {
+    std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+    for (char& byte : extension) byte = static_cast<char>(toupper(static_cast<unsigned char>(byte)));
+    if (extension == ".VXC") scripts.push_back(directory + "/" + path);
   }
-  closedir(listing);
+  return scripts;
 }
 
 // Every script file the project keeps is meant to be right; faulty scripts
 // for tests live inside the tests' own sources, as the table above does.
 TEST(Vxcheck, EveryScriptOfTheProjectPasses) {
-  std::vector<std::string> scripts;
-  FindScripts(std::string(VELTRAX_SOURCE_DIR) + "/examples", &scripts);
-  FindScripts(std::string(VELTRAX_SOURCE_DIR) + "/tests", &scripts);
+  std::vector<std::string> scripts = ScriptsBelow(std::string(VELTRAX_SOURCE_DIR) + "/examples");
+  for (const std::string& script : ScriptsBelow(std::string(VELTRAX_SOURCE_DIR) + "/tests")) scripts.push_back(script);
   ASSERT_GE(scripts.size(), 4u);
-  vxtest::ProgramRun run;
-  run.program = "vxcheck";
-  run.arguments = scripts;
-  vxtest::RunResult result = vxtest::Run(run);
+  vxtest::RunResult result = vxtest::ScriptRun().Program("vxcheck").Arguments(scripts).Run();
   EXPECT_EQ(result.standard_output,
             "vxcheck: no warnings in " + std::to_string(scripts.size()) + " scripts\n");
   EXPECT_EQ(result.exit_code, 0);

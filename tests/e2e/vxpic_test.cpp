@@ -694,7 +694,7 @@ TEST_F(Vxpic, AnsiloveDrawsTheSameScreens) {
   // everywhere, which is checked on its own below.
   const Case kCases[] = {
       {"the example's colour chart", CellsOfDump(vxtest::ReadFile(std::string(VELTRAX_SOURCE_DIR) +
-                                                                  "/tests/golden/example_colours.dump")),
+                                                                  "/tests/golden/example/colours.dump")),
        0.985},
       {"every code in every colour", EveryCodeAndColour(), 0.98},
   };

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "interpreter/text_helpers.h"
+#include "language/numbers.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void Check(bool condition) {
 }
 
 void CheckText(std::string_view text) {
-  interpreter::ParsedInteger parsed = interpreter::ParseInteger(text);
+  language::ParsedInteger parsed = language::ParseInteger(text);
   Expected expected = Reference(text);
   Check(expected.ok == (parsed.error_position == 0));
   if (expected.ok) {
@@ -62,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t value;
     std::memcpy(&value, data, 4);
     std::string decimal = std::to_string(value);
-    Check(interpreter::ParseInteger(decimal).value == value && interpreter::ParseInteger(decimal).error_position == 0);
+    Check(language::ParseInteger(decimal).value == value && language::ParseInteger(decimal).error_position == 0);
     char hex[16];
     auto [end, error] = std::to_chars(hex, hex + sizeof hex, static_cast<uint32_t>(value), 16);
     (void)error;
     std::string dollar = "  $" + std::string(hex, end);
-    Check(interpreter::ParseInteger(dollar).value == value && interpreter::ParseInteger(dollar).error_position == 0);
+    Check(language::ParseInteger(dollar).value == value && language::ParseInteger(dollar).error_position == 0);
   }
   return 0;
 }

@@ -14,8 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "interpreter/script.h"
+#include "interpreter/run_loop.h"
 #include "interpreter/variables.h"
+#include "language/script.h"
 #include "process/console.h"
 #include "process/chain.h"
 #include "os/fuzzing.h"
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t mark = input.find(kKeysMark);
   std::string_view script = input.substr(0, mark);
   std::string_view keys = mark == std::string_view::npos ? std::string_view{} : input.substr(mark + kKeysMark.size());
-  if (script.size() > interpreter::kScriptCapacity) script = script.substr(0, interpreter::kScriptCapacity);
+  if (script.size() > language::kScriptCapacity) script = script.substr(0, language::kScriptCapacity);
 
   Check(fchdir(g_sandbox_fd) == 0);
   process::Reset();
@@ -98,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeysOnStandardInput(keys);
   for (interpreter::Variable& variable : interpreter::VariableTable) variable.Clear();
   interpreter::CurrentToken.Clear();
-  std::memcpy(interpreter::ScriptBuffer, script.data(), script.size());
-  interpreter::ScriptLength = static_cast<uint16_t>(script.size());
+  std::memcpy(language::ScriptBuffer, script.data(), script.size());
+  language::ScriptLength = static_cast<uint16_t>(script.size());
 
   if (setjmp(g_way_out) == 0) {
     interpreter::RunScript();
-    Check(interpreter::ScriptPosition == interpreter::ScriptLength + 1);
+    Check(interpreter::ScriptPosition == language::ScriptLength + 1);
     process::Exit(0);
   }
   const screen::Screen& screen = console::State().screen;

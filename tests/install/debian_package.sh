@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package holds every program and its manual page, and what it
-# installs runs.
+# installs runs: vxweb too, with the player the package brings.
 set -euo pipefail
 build_dir=$1
 shift
@@ -21,6 +21,9 @@ for program in "$@"; do
     fi
   done
 done
+for path in ./usr/share/veltrax/player/asciinema-player.min.js ./usr/share/veltrax/player/asciinema-player.css; do
+  grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
+done
 [ "$(dpkg-deb -f "$package" Package)" = veltrax ] || { echo "wrong package name"; failed=1; }
 grep -q "libc6" <<<"$(dpkg-deb -f "$package" Depends)" || { echo "no dependency on the C library"; failed=1; }
 
@@ -40,4 +43,11 @@ printf '~CLEAR~#Hello#' >"$scratch/GOOD.VXC"
   echo "the packaged vxcheck does not check"
   failed=1
 }
+printf '%s\n' '{"version": 2, "width": 80, "height": 25, "title": "Packaged"}' '[0.1, "o", "Hello"]' \
+  '[0.2, "m", "Page 1 - HELLO.VXC"]' >"$scratch/run.cast"
+if ! env -u VELTRAX_PLAYER_DIR "$scratch/root/usr/bin/vxweb" "$scratch/run.cast" ||
+  ! grep -q "AsciinemaPlayer.create" "$scratch/run.html" || ! grep -q ">Page 1 - HELLO.VXC</button>" "$scratch/run.html"; then
+  echo "the packaged vxweb does not write a page with the packaged player"
+  failed=1
+fi
 exit $failed

@@ -21,7 +21,7 @@ for page in "$@"; do
 done
 rendered=$(man -l "$source_dir/man/veltrax.1" | col -b)
 # The last column of each row of the command table names the command.
-names=$(sed -n 's/.*"\(~[^"]*\)"},  *\/\/ [0-9]*$/\1/p' "$source_dir/interpreter/dispatch.cpp")
+names=$(sed -n 's/.*"\(~[^"]*\)"},  *\/\/ [0-9]*$/\1/p' "$source_dir/language/command_table.h")
 [ "$(wc -l <<<"$names")" -eq 37 ] || { echo "command table not read"; exit 1; }
 while read -r name; do
   if ! grep -qF -- "$name" <<<"$rendered"; then

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/script_run.h"
 
 namespace vxtest {
 
@@ -27,11 +27,8 @@ inline std::string MissingCommand(const std::vector<std::string>& commands) {
   for (const std::string& command : commands) {
     for (const Probe& probe : kProbes) {
       if (command != probe.command) continue;
-      ProgramRun run;
-      run.files = {{"PROBE.VXC", probe.script}};
-      run.arguments = {"PROBE", "7", "X"};
-      run.keys = probe.keys;
-      RunResult result = Run(run);
+      RunResult result =
+          ScriptRun().File("PROBE.VXC", probe.script).Arguments({"PROBE", "7", "X"}).Keys(probe.keys).Run();
       if (result.exit_code != 0 || !result.has_screen || result.screen.Row(probe.row) != probe.shows) {
         return command;
       }

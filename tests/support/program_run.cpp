@@ -8,10 +8,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "tests/support/clock.h"
 
 extern char** environ;
 
@@ -83,50 +84,6 @@ std::string ProgramPath(const std::string& program) {
   return BinDirectory() + "/" + program;
 }
 
-std::string MakeTemporaryDirectory() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vxtest-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) return {};
-  return buffer.data();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return;
-  size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
-    if (count <= 0) break;
-    written += static_cast<size_t>(count);
-  }
-  close(fd);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return bytes;
-  char buffer[65536];
-  ssize_t count;
-  while ((count = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(count));
-  close(fd);
-  return bytes;
-}
-
-std::set<std::string> Listing(const std::string& directory) {
-  std::set<std::string> names;
-  DIR* handle = opendir(directory.c_str());
-  if (handle == nullptr) return names;
-  while (dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.insert(name);
-  }
-  closedir(handle);
-  return names;
-}
-
 std::vector<ProcessInFolder> ProcessesIn(const std::string& directory) {
   std::vector<ProcessInFolder> found;
   DIR* processes = opendir("/proc");
@@ -148,17 +105,7 @@ std::vector<ProcessInFolder> ProcessesIn(const std::string& directory) {
 RunResult Run(const ProgramRun& run) {
   RunResult result;
   result.directory = run.directory.empty() ? MakeTemporaryDirectory() : run.directory;
-  for (const auto& [name, bytes] : run.files) {
-    std::string path = result.directory + "/" + name;
-    size_t slash = name.rfind('/');
-    if (slash != std::string::npos) {
-      std::string parent = result.directory + "/" + name.substr(0, slash);
-      for (size_t i = 0; i <= parent.size(); ++i) {
-        if (i == parent.size() || parent[i] == '/') mkdir(parent.substr(0, i).c_str(), 0755);
-      }
-    }
-    WriteFile(path, bytes);
-  }
+  for (const auto& [name, bytes] : run.files) WriteFile(result.directory + "/" + name, bytes);
   std::string scratch = MakeTemporaryDirectory();
   std::string dump_path = scratch + "/screen.dump";
   std::string keys_path = scratch + "/keys";
@@ -198,10 +145,11 @@ RunResult Run(const ProgramRun& run) {
     chmod(scratch.c_str(), 0777);
     chmod(result.directory.c_str(), 0777);
   }
+  std::string input_path = run.keys_from.empty() ? keys_path : result.directory + "/" + run.keys_from;
   pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
-    int input = open(keys_path.c_str(), O_RDONLY);
+    int input = open(input_path.c_str(), O_RDONLY);
     int output = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int error = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(input, 0);
@@ -212,24 +160,16 @@ RunResult Run(const ProgramRun& run) {
     execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
-  struct timespec start;
-  clock_gettime(CLOCK_MONOTONIC, &start);
+  int64_t deadline = NowMs() + int64_t{run.timeout_seconds} * 1000;
   if (run.while_running) run.while_running(child, result.directory);
   int status = 0;
-  while (true) {
-    pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    if (now.tv_sec - start.tv_sec > run.timeout_seconds) {
-      kill(-child, SIGKILL);
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      result.timed_out = true;
-      break;
-    }
-    struct timespec pause = {0, 2000000};
-    nanosleep(&pause, nullptr);
+  bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; },
+                       static_cast<int>(deadline - NowMs()), 2);
+  if (!ended) {
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    result.timed_out = true;
   }
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);

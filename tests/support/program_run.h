@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace vxtest {
 
@@ -32,7 +32,8 @@ struct ProgramRun {
   std::string program = "veltrax";          // a program of the build's bin directory, or a path
   std::vector<std::string> arguments;
   std::string keys;                         // standard input
-  std::map<std::string, std::string> files; // written into the working directory first
+  std::string keys_from;                    // else a file of the working directory, say a FIFO the test writes
+  Files files;                              // written into the working directory first
   std::vector<std::string> environment;     // extra NAME=VALUE settings
   std::string directory;                    // working directory; a fresh one when empty
   int timeout_seconds = 30;
@@ -59,12 +60,6 @@ struct RunResult {
 
 std::string BinDirectory();
 std::string ProgramPath(const std::string& program);
-std::string MakeTemporaryDirectory();
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-// The names in a directory, "." and ".." left out.
-std::set<std::string> Listing(const std::string& directory);
-
 // A process whose working directory is a test's folder, and what it runs.
 struct ProcessInFolder {
   pid_t pid;
@@ -73,6 +68,7 @@ struct ProcessInFolder {
 // Every process now running with `directory` as its working directory.
 std::vector<ProcessInFolder> ProcessesIn(const std::string& directory);
 
+// Runs it and waits for its end; tests say what to run with ScriptRun.
 RunResult Run(const ProgramRun& run);
 
 }  // namespace vxtest

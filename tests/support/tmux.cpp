@@ -11,20 +11,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "tests/support/clock.h"
+#include "tests/support/files.h"
+#include "tests/support/script_run.h"
+
 namespace vxtest {
 namespace {
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
 
 std::string Output(const std::string& command) {
   std::string output;
@@ -36,8 +28,6 @@ std::string Output(const std::string& command) {
   pclose(pipe);
   return output;
 }
-
-void Sleep(int milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
 
 constexpr int kAnsiToVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kPalette[16][3] = {
@@ -180,10 +170,10 @@ Tmux::Tmux(int columns, int rows, const std::vector<std::string>& environment) :
   static int sessions = 0;
   socket_ = "vxtest-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
   std::string settings = "env -u VELTRAX_CONSOLE_FD -u VELTRAX_SCREEN_DUMP -u COLORTERM TERM=xterm-256color";
-  for (const std::string& setting : environment) settings += " " + Quote(setting);
+  for (const std::string& setting : environment) settings += " " + ShellQuote(setting);
   std::string shell = settings + " PS1='$ ' bash --norc --noprofile";
   Output(Command("-f /dev/null new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-                 " " + Quote(shell) + " \\; set-option -g status off"));
+                 " " + ShellQuote(shell) + " \\; set-option -g status off"));
   WaitForText("$", 5000);
 }
 
@@ -194,7 +184,7 @@ std::string Tmux::Command(const std::string& arguments) const {
 }
 
 void Tmux::Type(const std::string& text, bool enter) {
-  if (!text.empty()) Output(Command("send-keys -t t -l " + Quote(text)));
+  if (!text.empty()) Output(Command("send-keys -t t -l " + ShellQuote(text)));
   if (enter) Output(Command("send-keys -t t Enter"));
 }
 
@@ -238,20 +228,16 @@ void Tmux::Resize(int columns, int rows) {
 }
 
 bool Tmux::WaitForText(const std::string& text, int timeout_ms) const {
-  for (int waited = 0; waited < timeout_ms; waited += 50) {
-    if (Capture().find(text) != std::string::npos) return true;
-    Sleep(50);
-  }
-  return false;
+  return WaitFor([&] { return Capture().find(text) != std::string::npos; }, timeout_ms, 50);
 }
 
 bool Tmux::WaitForFile(const std::string& path, int timeout_ms) const {
-  struct stat info;
-  for (int waited = 0; waited < timeout_ms; waited += 20) {
-    if (stat(path.c_str(), &info) == 0 && info.st_size > 0) return true;
-    Sleep(20);
-  }
-  return false;
+  return WaitFor(
+      [&] {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 && info.st_size > 0;
+      },
+      timeout_ms, 20);
 }
 
 void Tmux::RunAndHold(const std::string& directory, const std::string& command, const std::string& after) {
@@ -259,7 +245,7 @@ void Tmux::RunAndHold(const std::string& directory, const std::string& command, 
   unlink((directory + "/.exit-code").c_str());
   unlink((directory + "/.stty").c_str());
   unlink((directory + "/.started").c_str());
-  Type("cd " + Quote(directory) + " && clear && echo > .started && " + command +
+  Type("cd " + ShellQuote(directory) + " && clear && echo > .started && " + command +
            "; echo $? > .exit-code; stty -a > .stty; " + (after.empty() ? "" : after + "; ") + "sleep 3600",
        true);
   WaitForFile(directory + "/.started", 5000);
@@ -326,7 +312,7 @@ std::string Tmux::ProblemsAfterExit(const std::string& marker) const {
 
 void Tmux::Release() {
   Keys({"C-c"});
-  Sleep(100);
+  SleepMs(100);
 }
 
 bool SttyFlagSet(const std::string& stty, const std::string& flag) {
@@ -350,17 +336,6 @@ void ExpectSaneTerminal(Tmux& terminal, int column, int row, const std::string& 
   EXPECT_EQ(cursor_column, column) << label;
   EXPECT_EQ(cursor_row, row) << label;
   EXPECT_TRUE(terminal.CursorVisible()) << label;
-}
-
-Screen HeadlessScreen(const std::string& directory, const std::vector<std::string>& arguments,
-                      const std::string& keys) {
-  ProgramRun run;
-  run.directory = directory;
-  run.arguments = arguments;
-  run.keys = keys;
-  RunResult result = Run(run);
-  EXPECT_TRUE(result.has_screen);
-  return result.screen;
 }
 
 }  // namespace vxtest

@@ -15,10 +15,6 @@ bool TmuxAvailable();
 #define REQUIRE_TMUX() \
   if (!vxtest::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
 
-// Runs the same script headless, for the screen the terminal must show.
-Screen HeadlessScreen(const std::string& directory, const std::vector<std::string>& arguments,
-                      const std::string& keys = "");
-
 // One terminal cell as tmux shows it.
 struct TerminalCell {
   std::string glyph;  // UTF-8

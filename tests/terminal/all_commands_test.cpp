@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/support/program_run.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -30,12 +30,14 @@ std::string Today() {
 
 TEST(TerminalAllCommands, ATourAnsweredWithKeys) {
   REQUIRE_TMUX();
+  const vxtest::ScriptRun tour = vxtest::ScriptRun().File("TOUR.VXC", kTourScript).Arguments({"TOUR", "7", "X"});
   std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(directory + "/TOUR.VXC", kTourScript);
-  std::string environment = "VELTRAX_PRINTER=" + directory + "/printed.txt VELTRAX_SOUND_FILE=" + directory +
-                            "/tones.wav ";
+  vxtest::ScriptRun on_terminal = tour;
+  on_terminal.In(directory)
+      .Setting("VELTRAX_PRINTER=" + directory + "/printed.txt")
+      .Setting("VELTRAX_SOUND_FILE=" + directory + "/tones.wav");
   vxtest::Tmux terminal;
-  terminal.RunAndHold(directory, environment + vxtest::ProgramPath("veltrax") + " TOUR 7 X");
+  terminal.RunAndHold(on_terminal.Prepare(), on_terminal.CommandLine());
 
   ASSERT_TRUE(terminal.WaitForText("--Press Any Key To Continue--"));
   vxtest::TerminalScreen first = terminal.CaptureScreen();
@@ -55,12 +57,11 @@ TEST(TerminalAllCommands, ATourAnsweredWithKeys) {
   terminal.Keys({"Enter"});
   ASSERT_EQ(terminal.WaitForExit(), 0);
 
-  vxtest::ProgramRun headless;
-  headless.files["TOUR.VXC"] = kTourScript;
-  headless.arguments = {"TOUR", "7", "X"};
-  headless.keys = " Ada\r\r";
-  headless.environment = {"VELTRAX_PRINTER=printed.txt", "VELTRAX_SOUND_FILE=tones.wav"};
-  vxtest::RunResult expected = vxtest::Run(headless);
+  vxtest::ScriptRun headless = tour;
+  vxtest::RunResult expected = headless.Keys(" Ada\r\r")
+                                   .Setting("VELTRAX_PRINTER=printed.txt")
+                                   .Setting("VELTRAX_SOUND_FILE=tones.wav")
+                                   .Run();
   ASSERT_TRUE(expected.has_screen);
   EXPECT_EQ(expected.screen.Row(13), "Thank you!");
   EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), expected.screen), "");

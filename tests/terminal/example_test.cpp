@@ -1,12 +1,12 @@
 // The example presentation on a real terminal, driven with keys as a person
 // would: the title, the menu, the tour, the menu again, the colour chart, the
 // closing page, and the closing screen after it.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -15,15 +15,8 @@ constexpr char kPrompt[] = "--Press Any Key To Continue--";
 
 // The terminal test writes its own files beside the scripts, so it runs on a copy.
 std::string CopyOfExamples() {
-  std::string source = std::string(VELTRAX_SOURCE_DIR) + "/examples";
   std::string copy = vxtest::MakeTemporaryDirectory();
-  DIR* listing = opendir(source.c_str());
-  while (dirent* entry = listing != nullptr ? readdir(listing) : nullptr) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    vxtest::WriteFile(copy + "/" + name, vxtest::ReadFile(source + "/" + name));
-  }
-  if (listing != nullptr) closedir(listing);
+  vxtest::CopyFiles(std::string(VELTRAX_SOURCE_DIR) + "/examples", copy);
   return copy;
 }
 
@@ -38,15 +31,12 @@ void ExpectCell(const vxtest::TerminalScreen& screen, int column, int row, const
 TEST(TerminalExample, RunsEndToEndWithKeys) {
   REQUIRE_TMUX();
   std::string directory = CopyOfExamples();
-  vxtest::ProgramRun headless;
-  headless.directory = directory;
-  headless.arguments = {"WELCOME", "7", "X"};
-  headless.keys = " 1\rAda\r  m\r2\r \r ";
-  vxtest::RunResult closing = vxtest::Run(headless);
+  vxtest::RunResult closing =
+      vxtest::ScriptRun().In(directory).Arguments({"WELCOME", "7", "X"}).Keys(" 1\rAda\r  m\r2\r \r ").Run();
   ASSERT_TRUE(closing.has_screen);
 
   vxtest::Tmux terminal(80, 25);
-  terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " WELCOME");
+  terminal.RunAndHold(directory, vxtest::ScriptRun().Arguments({"WELCOME"}).CommandLine());
 
   ASSERT_TRUE(terminal.WaitForText(kPrompt)) << terminal.Capture();
   vxtest::TerminalScreen title = terminal.CaptureScreen();

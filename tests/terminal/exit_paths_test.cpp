@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/clock.h"
+#include "tests/support/files.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -67,9 +69,10 @@ std::vector<ExitCase> AllCases() {
 // Level k of the chain: it tells its process number, shows itself, starts the
 // next level and writes a line when that has ended. The innermost level ends
 // the way the case says; a runtime error is a script that cannot be read.
-void WriteChain(const std::string& directory, const ExitCase& c) {
-  vxtest::WriteFile(directory + "/pid.sh", "#!/bin/sh\necho $PPID > pid.$1.new && mv pid.$1.new pid.$1\n");
-  chmod((directory + "/pid.sh").c_str(), 0755);
+// The run is that of the outermost level, its folder written.
+vxtest::ScriptRun Chain(const ExitCase& c) {
+  vxtest::ScriptRun chain;
+  chain.File("pid.sh", "#!/bin/sh\necho $PPID > pid.$1.new && mv pid.$1.new pid.$1\n");
   for (int level = 1; level <= c.depth; ++level) {
     std::string k = std::to_string(level);
     std::string script = "~COLOR" + std::to_string(level + 9) + "~~BCOLOR" + k + "~#level " + k + "#@~RUN pid.sh :" +
@@ -87,10 +90,14 @@ void WriteChain(const std::string& directory, const ExitCase& c) {
       // Shown once the program waits for the line: Ctrl-C is then its own.
       script += "#ready " + k + "#~GET A~#not reached#";
     }
-    vxtest::WriteFile(directory + "/L" + k + ".VXC", script);
+    chain.File("L" + k + ".VXC", script);
   }
+  chain.Arguments({c.depth == 1 && c.way == Way::kRuntimeError ? "UNREADABLE" : "L1", "7", "X"});
+  std::string directory = chain.Prepare();
+  chmod((directory + "/pid.sh").c_str(), 0755);
   // Reading this process's own memory at its first byte fails: a read error while loading.
   symlink("/proc/self/mem", (directory + "/UNREADABLE.VXC").c_str());
+  return chain;
 }
 
 int TargetLevel(const ExitCase& c) { return c.target == 0 ? c.depth : c.target; }
@@ -118,12 +125,10 @@ class ExitPaths : public testing::TestWithParam<ExitCase> {};
 TEST_P(ExitPaths, LeaveTheTerminalSane) {
   REQUIRE_TMUX();
   const ExitCase& c = GetParam();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  WriteChain(directory, c);
+  vxtest::ScriptRun chain = Chain(c);
+  std::string directory = chain.Prepare();
   vxtest::Tmux terminal(80, 25, {"VELTRAX_PRINTER=/dev/full"});
-  std::string first = c.depth == 1 && c.way == Way::kRuntimeError ? "UNREADABLE" : "L1";
-  terminal.RunAndHold(directory, "ulimit -c 0; " + vxtest::ProgramPath("veltrax") + " " + first + " 7 X",
-                      "echo; printf AFTER-EXIT");
+  terminal.RunAndHold(directory, "ulimit -c 0; " + chain.CommandLine(), "echo; printf AFTER-EXIT");
   if (c.way == Way::kCtrlC || c.way == Way::kSignal) {
     std::string innermost = directory + "/pid." + std::to_string(c.depth);
     ASSERT_TRUE(terminal.WaitForFile(innermost)) << terminal.Capture();
@@ -169,26 +174,27 @@ INSTANTIATE_TEST_SUITE_P(EveryWayAtEveryLevel, ExitPaths, testing::ValuesIn(AllC
 // dump is written.
 TEST(ExitPathsTerminalClosed, EveryLevelEnds) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  ExitCase c{"closed", Way::kSignal, SIGHUP, 3, 0};
-  WriteChain(directory, c);
+  vxtest::ScriptRun chain = Chain({"closed", Way::kSignal, SIGHUP, 3, 0});
+  std::string directory = chain.Prepare();
   std::string dump = directory + "/screen.dump";
   std::vector<pid_t> pids;
   {
     vxtest::Tmux terminal(80, 25, {"VELTRAX_SCREEN_DUMP=" + dump});
-    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " L1 7 X");
+    terminal.RunAndHold(directory, chain.CommandLine());
     ASSERT_TRUE(terminal.WaitForFile(directory + "/pid.3")) << terminal.Capture();
     ASSERT_TRUE(terminal.WaitForText("ready 3")) << terminal.Capture();
     for (int level = 1; level <= 3; ++level) {
       pids.push_back(std::atoi(vxtest::ReadFile(directory + "/pid." + std::to_string(level)).c_str()));
     }
   }  // the tmux server ends: the terminal is gone
-  for (int waited = 0; waited < 5000; waited += 50) {
-    bool any = false;
-    for (pid_t pid : pids) any = any || kill(pid, 0) == 0;
-    if (!any) break;
-    usleep(50000);
-  }
+  vxtest::WaitFor(
+      [&] {
+        for (pid_t pid : pids) {
+          if (kill(pid, 0) == 0) return false;
+        }
+        return true;
+      },
+      5000, 50);
   for (size_t level = 0; level < pids.size(); ++level) {
     EXPECT_NE(kill(pids[level], 0), 0) << "level " << level + 1 << " still runs";
   }
@@ -206,14 +212,14 @@ namespace {
 // grace time, and the terminal is sane.
 TEST(ExitPathsStartedProgram, ThatIgnoresTheSignalIsEndedWithTheScript) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(directory + "/stubborn.sh",
-                    "#!/bin/sh\ntrap '' TERM\necho $$ > child.new && mv child.new child\n"
-                    "echo $PPID > parent.new && mv parent.new parent\nwhile :; do sleep 1; done\n");
+  vxtest::ScriptRun run = vxtest::ScriptRun("#before#~RUN stubborn.sh~#after#")
+                              .File("stubborn.sh",
+                                    "#!/bin/sh\ntrap '' TERM\necho $$ > child.new && mv child.new child\n"
+                                    "echo $PPID > parent.new && mv parent.new parent\nwhile :; do sleep 1; done\n");
+  std::string directory = run.Prepare();
   chmod((directory + "/stubborn.sh").c_str(), 0755);
-  vxtest::WriteFile(directory + "/MAIN.VXC", "#before#~RUN stubborn.sh~#after#");
   vxtest::Tmux terminal;
-  terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " MAIN 7 X", "echo; printf AFTER-EXIT");
+  terminal.RunAndHold(directory, run.CommandLine(), "echo; printf AFTER-EXIT");
   ASSERT_TRUE(terminal.WaitForFile(directory + "/parent")) << terminal.Capture();
   pid_t script = std::atoi(vxtest::ReadFile(directory + "/parent").c_str());
   pid_t program = std::atoi(vxtest::ReadFile(directory + "/child").c_str());
@@ -239,34 +245,38 @@ pid_t ProcessIn(const std::string& directory, const std::string& program) {
   return 0;
 }
 
-// vxsplit and vxconv leave the terminal sane on their ways out too: a full
-// device, Ctrl-C at the overwrite question, SIGTERM in the middle of a run.
+// vxsplit and vxconv leave the terminal sane on their ways out too: a
+// missing file, a full device, Ctrl-C at the overwrite question, SIGTERM in
+// the middle of a run.
 TEST(ExitPathsTools, LeaveTheTerminalSane) {
   REQUIRE_TMUX();
   struct Case {
     const char* name;
-    std::string command;
+    const char* program;
+    std::vector<std::string> arguments;
     std::string keys;  // typed once the program waits, "C-c" for Ctrl-C
     int signal_number;  // sent once the run is under way
     int exit_code;
     std::string shown;
   };
   const Case kCases[] = {
-      {"vxsplit on a full device", "vxsplit LINKED", "", 0, 101, "Runtime error 101 at 0001:"},
-      {"vxconv on a full device", "vxconv TEXT.TXT FULL.VXC", "y", 0, 101, "Runtime error 101 at 0001:"},
-      {"vxconv and Ctrl-C at the question", "vxconv TEXT.TXT FULL.VXC", "C-c", 0, 255, "^C"},
-      {"vxsplit told to end", "vxsplit SLOW", "", SIGTERM, 128 + SIGTERM, "Deriving Script"},
+      {"vxsplit on a missing file", "vxsplit", {"NOPE"}, "", 0, 2, "Runtime error 002 at 0001:"},
+      {"vxconv on a full device", "vxconv", {"TEXT.TXT", "FULL.VXC"}, "y", 0, 101, "Runtime error 101 at 0001:"},
+      {"vxconv and Ctrl-C at the question", "vxconv", {"TEXT.TXT", "FULL.VXC"}, "C-c", 0, 255, "^C"},
+      {"vxsplit told to end", "vxsplit", {"SLOW"}, "", SIGTERM, 128 + SIGTERM, "Deriving Script"},
   };
   for (const Case& c : kCases) {
-    std::string directory = vxtest::MakeTemporaryDirectory();
+    vxtest::ScriptRun run = vxtest::ScriptRun()
+                                .Program(c.program)
+                                .Arguments(c.arguments)
+                                .File("LINKED.VXL", "%FULL%" + std::string(5000, 'x') + "|")
+                                .File("TEXT.TXT", "one\r\ntwo\r\n");
+    std::string directory = run.Prepare();
     symlink("/dev/full", (directory + "/FULL.VXC").c_str());
-    vxtest::WriteFile(directory + "/LINKED.VXL", "%FULL%" + std::string(5000, 'x') + "|");
-    vxtest::WriteFile(directory + "/TEXT.TXT", "one\r\ntwo\r\n");
     // A body read from a pipe that is never written: the split waits in the middle.
     mkfifo((directory + "/SLOW.VXL").c_str(), 0644);
     vxtest::Tmux terminal;
-    size_t blank = c.command.find(' ');
-    std::string command = vxtest::ProgramPath(c.command.substr(0, blank)) + c.command.substr(blank);
+    std::string command = run.CommandLine();
     // The shell holds the pipe open, so the split waits after the body's "abc".
     if (c.signal_number != 0) command = "exec 3<>SLOW.VXL; printf '%%A%%abc' >&3; " + command;
     terminal.RunAndHold(directory, command, "echo; printf AFTER-EXIT");
@@ -281,12 +291,9 @@ TEST(ExitPathsTools, LeaveTheTerminalSane) {
     if (c.signal_number != 0) {
       ASSERT_TRUE(terminal.WaitForText("Deriving Script A.VXC")) << c.name << "\n" << terminal.Capture();
       pid_t pid = 0;
-      for (int waited = 0; waited < 5000 && pid == 0; waited += 50) {
-        pid = ProcessIn(directory, "vxsplit");
-        if (pid == 0) usleep(50000);
-      }
+      vxtest::WaitFor([&] { return (pid = ProcessIn(directory, "vxsplit")) != 0; }, 5000, 50);
       ASSERT_GT(pid, 0) << c.name;
-      usleep(100000);
+      vxtest::SleepMs(100);
       ASSERT_EQ(kill(pid, c.signal_number), 0);
     }
     EXPECT_EQ(terminal.WaitForExit(), c.exit_code) << c.name << "\n" << terminal.Capture();

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -26,14 +27,13 @@ std::string GlyphScript() {
 TEST(TerminalFoundation, EveryGlyphInItsColours) {
   REQUIRE_TMUX();
   for (const char* colour_term : {"", "truecolor"}) {
-    std::string directory = vxtest::MakeTemporaryDirectory();
-    vxtest::WriteFile(directory + "/GLYPHS.VXC", GlyphScript());
+    vxtest::ScriptRun glyphs = vxtest::ScriptRun().File("GLYPHS.VXC", GlyphScript());
     for (const char* colour : {"14", "300", "9"}) {
+      glyphs.Arguments({"GLYPHS", colour, "X"});
       vxtest::Tmux terminal(80, 25, {std::string("COLORTERM=") + colour_term});
-      terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " GLYPHS " + colour + " X");
+      terminal.RunAndHold(glyphs.Prepare(), glyphs.CommandLine());
       ASSERT_EQ(terminal.WaitForExit(), 0);
-      vxtest::Screen expected = vxtest::HeadlessScreen(directory, {"GLYPHS", colour, "X"});
-      EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), expected), "")
+      EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), glyphs.Run().screen), "")
           << "colour " << colour << ", COLORTERM=" << colour_term;
       vxtest::ExpectSaneTerminal(terminal, 1, 24);
     }
@@ -42,43 +42,38 @@ TEST(TerminalFoundation, EveryGlyphInItsColours) {
 
 TEST(TerminalFoundation, ScrollingAndTheClosingScreen) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
   std::string script = "#";
   for (int line = 1; line <= 40; ++line) script += "line " + std::to_string(line) + " of forty\r\n";
-  vxtest::WriteFile(directory + "/LINES.VXC", script + "#");
-  {
+  vxtest::ScriptRun lines = vxtest::ScriptRun().File("LINES.VXC", script + "#");
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"LINES", "10", "X"}, {"LINES"}}) {
+    lines.Arguments(arguments);
     vxtest::Tmux terminal;
-    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " LINES 10 X");
+    terminal.RunAndHold(lines.Prepare(), lines.CommandLine());
     ASSERT_EQ(terminal.WaitForExit(), 0);
-    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), vxtest::HeadlessScreen(directory, {"LINES", "10", "X"})), "");
-  }
-  {
-    vxtest::Tmux terminal;
-    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " LINES");
-    ASSERT_EQ(terminal.WaitForExit(), 0);
-    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), vxtest::HeadlessScreen(directory, {"LINES"})), "");
+    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), lines.Run().screen), "")
+        << arguments.size() << " words";
     vxtest::ExpectSaneTerminal(terminal, 1, 24);
   }
 }
 
 TEST(TerminalFoundation, PromptKeysAndCtrlC) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(directory + "/SHOW", "#Shown#");
+  vxtest::ScriptRun show = vxtest::ScriptRun().File("SHOW", "#Shown#");
+  std::string directory = show.Prepare();
   {
     vxtest::Tmux terminal;
-    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax"));
+    terminal.RunAndHold(directory, show.CommandLine());
     ASSERT_TRUE(terminal.WaitForText("Enter Filename or Press Enter for Help"));
     terminal.Type("SHX");
     terminal.Keys({"BSpace", "F1", "Up"});  // keys without a character do nothing in a line
     terminal.Type("OW", true);
     ASSERT_EQ(terminal.WaitForExit(), 0);
-    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), vxtest::HeadlessScreen(directory, {}, "SHOW\r")), "");
+    EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), show.Keys("SHOW\r").Run().screen), "");
     vxtest::ExpectSaneTerminal(terminal, 1, 24);
   }
   {
     vxtest::Tmux terminal;
-    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax"));
+    terminal.RunAndHold(directory, show.CommandLine());
     ASSERT_TRUE(terminal.WaitForText("Enter Filename or Press Enter for Help"));
     terminal.Type("AB");
     ASSERT_TRUE(terminal.WaitForText("AB"));
@@ -91,11 +86,10 @@ TEST(TerminalFoundation, PromptKeysAndCtrlC) {
 
 TEST(TerminalFoundation, WhatTheTerminalShowedStaysUntilWrittenOver) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(directory + "/SHORT.VXC", "#ab#");
+  vxtest::ScriptRun run = vxtest::ScriptRun().File("SHORT.VXC", "#ab#").Arguments({"SHORT", "7", "X"});
+  std::string directory = run.Prepare();
   vxtest::Tmux terminal;
-  terminal.Type("cd " + directory + " && clear && printf 'xxxxxxxx\\nyyyy\\n' && " + vxtest::ProgramPath("veltrax") +
-                    " SHORT 7 X; sleep 3600",
+  terminal.Type("cd " + directory + " && clear && printf 'xxxxxxxx\\nyyyy\\n' && " + run.CommandLine() + "; sleep 3600",
                 true);
   ASSERT_TRUE(terminal.WaitForText("abxxxxxx"));
   EXPECT_NE(terminal.Capture().find("\nyyyy"), std::string::npos) << terminal.Capture();

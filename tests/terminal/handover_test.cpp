@@ -8,20 +8,21 @@
 
 #include <string>
 
-#include "tests/support/program_run.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
 TEST(Handover, TheTerminalNeverEchoesWhileScriptsStartAndEnd) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(directory + "/MAIN.VXC", "~XY1,10~#go#~DO CHILD 150~~CLEAR~#stop#~GET A~");
-  vxtest::WriteFile(directory + "/CHILD.VXC", "#child#");
+  vxtest::ScriptRun chain = vxtest::ScriptRun()
+                                .File("MAIN.VXC", "~XY1,10~#go#~DO CHILD 150~~CLEAR~#stop#~GET A~")
+                                .File("CHILD.VXC", "#child#")
+                                .Arguments({"MAIN", "7", "X"});
   vxtest::Tmux terminal;
   int tty = open(terminal.PaneTty().c_str(), O_RDONLY | O_NOCTTY);
   ASSERT_GE(tty, 0) << terminal.PaneTty();
-  terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " MAIN 7 X");
+  terminal.RunAndHold(chain.Prepare(), chain.CommandLine());
   ASSERT_TRUE(terminal.WaitForText("go")) << terminal.Capture();
   // Sample the mode as fast as it can be read until the last child has ended.
   long samples = 0;

@@ -6,21 +6,21 @@
 
 #include <string>
 
-#include "tests/support/program_run.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
-std::string Veltrax() { return vxtest::ProgramPath("veltrax"); }
-
 TEST(TerminalNesting, KeysReachTheChildAndCtrlCEndsOnlyIt) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
   // A child's loading line takes row 24, so the parent shows what it got at the end.
-  vxtest::WriteFile(directory + "/MAIN.VXC", "#main#@~CALL CHILD 7 X~~GET A~~CALL CHILD 7 X~~GET B~#again #~USE B~~USE A~");
-  vxtest::WriteFile(directory + "/CHILD.VXC", "~GET C~#child got #~USE C~");
+  vxtest::ScriptRun chain =
+      vxtest::ScriptRun()
+          .File("MAIN.VXC", "#main#@~CALL CHILD 7 X~~GET A~~CALL CHILD 7 X~~GET B~#again #~USE B~~USE A~")
+          .File("CHILD.VXC", "~GET C~#child got #~USE C~")
+          .Arguments({"MAIN", "7", "X"});
   vxtest::Tmux terminal;
-  terminal.RunAndHold(directory, Veltrax() + " MAIN 7 X");
+  terminal.RunAndHold(chain.Prepare(), chain.CommandLine());
   ASSERT_TRUE(terminal.WaitForText("main"));
   terminal.Type("first", true);  // the child is waiting: the line is its own
   ASSERT_TRUE(terminal.WaitForText("child got first")) << terminal.Capture();
@@ -42,13 +42,15 @@ TEST(TerminalNesting, KeysReachTheChildAndCtrlCEndsOnlyIt) {
 
 TEST(TerminalNesting, ProgramsFindTheTerminalInItsOwnModeAndTheScriptGoesOnBelowTheirOutput) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(directory + "/mode.sh", "#!/bin/sh\nstty -a > mode.txt\necho program line\n");
+  vxtest::ScriptRun chain = vxtest::ScriptRun()
+                                .File("mode.sh", "#!/bin/sh\nstty -a > mode.txt\necho program line\n")
+                                .File("MAIN.VXC", "#top#~CALL CHILD 7 X~~GET A~#typed #~USE A~")
+                                .File("CHILD.VXC", "#child #~RUN mode.sh~#after program#")
+                                .Arguments({"MAIN", "7", "X"});
+  std::string directory = chain.Prepare();
   chmod((directory + "/mode.sh").c_str(), 0755);
-  vxtest::WriteFile(directory + "/MAIN.VXC", "#top#~CALL CHILD 7 X~~GET A~#typed #~USE A~");
-  vxtest::WriteFile(directory + "/CHILD.VXC", "#child #~RUN mode.sh~#after program#");
   vxtest::Tmux terminal;
-  terminal.RunAndHold(directory, Veltrax() + " MAIN 7 X");
+  terminal.RunAndHold(directory, chain.CommandLine());
   ASSERT_TRUE(terminal.WaitForText("after program"));
   std::string mode = vxtest::ReadFile(directory + "/mode.txt");
   for (const char* flag : {"icanon", "echo", "opost", "icrnl"}) EXPECT_TRUE(vxtest::SttyFlagSet(mode, flag)) << flag << mode;

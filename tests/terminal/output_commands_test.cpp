@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/support/program_run.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -22,10 +22,9 @@ TEST(TerminalOutput, AFullDeviceEndsTheRunAndLeavesTheTerminalSane) {
       {"", "~OPEN /dev/full~#before#~APPEND <x>~#after#", 101, "beforeRuntime error 101 at 0001:0008."},
   };
   for (const Case& c : cases) {
-    std::string directory = vxtest::MakeTemporaryDirectory();
-    vxtest::WriteFile(directory + "/FULL.VXC", c.script);
-    vxtest::Tmux terminal(80, 25, {std::string("VELTRAX_PRINTER=") + c.printer});
-    terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " FULL 7 X");
+    vxtest::ScriptRun run = vxtest::ScriptRun(c.script).Setting(std::string("VELTRAX_PRINTER=") + c.printer);
+    vxtest::Tmux terminal;
+    terminal.RunAndHold(run.Prepare(), run.CommandLine());
     EXPECT_EQ(terminal.WaitForExit(), c.exit_code) << c.script;
     std::string screen = terminal.Capture();
     EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
@@ -41,11 +40,12 @@ TEST(TerminalOutput, AFullDeviceEndsTheRunAndLeavesTheTerminalSane) {
 
 TEST(TerminalOutput, CtrlCEndsTheScriptButNotItsPrintJob) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
   // sort writes nothing before its input ends: a Ctrl-C reaching it would lose the job.
-  vxtest::WriteFile(directory + "/JOB.VXC", "~PRINT <b>~~PRINT <a>~#waiting#~GET A~");
-  vxtest::Tmux terminal(80, 25, {"VELTRAX_PRINTER=|sort -o printed.out"});
-  terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " JOB 7 X");
+  vxtest::ScriptRun job =
+      vxtest::ScriptRun("~PRINT <b>~~PRINT <a>~#waiting#~GET A~").Setting("VELTRAX_PRINTER=|sort -o printed.out");
+  std::string directory = job.Prepare();
+  vxtest::Tmux terminal;
+  terminal.RunAndHold(directory, job.CommandLine());
   ASSERT_TRUE(terminal.WaitForText("waiting"));
   terminal.Keys({"C-c"});
   EXPECT_EQ(terminal.WaitForExit(), 255);

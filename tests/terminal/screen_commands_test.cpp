@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
-vxtest::Screen HeadlessScreen(const std::string& directory, const std::vector<std::string>& arguments) {
-  vxtest::ProgramRun run;
-  run.directory = directory;
-  run.arguments = arguments;
-  vxtest::RunResult result = vxtest::Run(run);
+vxtest::Screen HeadlessScreen(const vxtest::ScriptRun& run) {
+  vxtest::RunResult result = run.Run();
   EXPECT_TRUE(result.has_screen);
   EXPECT_EQ(result.exit_code, 0);
   return result.screen;
@@ -36,25 +33,19 @@ const char kScreenScript[] =
 
 TEST(TerminalScreenCommands, ColoursAndCursorAsTheDumpHasThem) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(directory + "/SCREEN.VXC", kScreenScript);
-  vxtest::WriteFile(directory + "/HISTORY.VXC", "~BCOLOR1~~HISTORY~#goes on below#~CENTER15 <in light red>~");
-  vxtest::Screen screen = HeadlessScreen(directory, {"SCREEN", "7", "X"});
-  vxtest::Screen history = HeadlessScreen(directory, {"HISTORY", "7", "X"});
-  for (const char* colour_term : {"", "truecolor"}) {
-    std::string label = std::string("COLORTERM=") + colour_term;
-    {
+  const vxtest::ScriptRun kRuns[] = {
+      vxtest::ScriptRun(kScreenScript),
+      vxtest::ScriptRun("~BCOLOR1~~HISTORY~#goes on below#~CENTER15 <in light red>~"),
+  };
+  for (const vxtest::ScriptRun& run : kRuns) {
+    vxtest::Screen expected = HeadlessScreen(run);
+    for (const char* colour_term : {"", "truecolor"}) {
+      std::string label = std::string("COLORTERM=") + colour_term;
+      vxtest::ScriptRun on_terminal = run;
       vxtest::Tmux terminal(80, 25, {label});
-      terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " SCREEN 7 X");
+      terminal.RunAndHold(on_terminal.Prepare(), on_terminal.CommandLine());
       ASSERT_EQ(terminal.WaitForExit(), 0) << label;
-      EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), screen), "") << label;
-      vxtest::ExpectSaneTerminal(terminal, 1, 24, label);
-    }
-    {
-      vxtest::Tmux terminal(80, 25, {label});
-      terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " HISTORY 7 X");
-      ASSERT_EQ(terminal.WaitForExit(), 0) << label;
-      EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), history), "") << label;
+      EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), expected), "") << label;
       vxtest::ExpectSaneTerminal(terminal, 1, 24, label);
     }
   }
@@ -64,17 +55,16 @@ TEST(TerminalScreenCommands, ColoursAndCursorAsTheDumpHasThem) {
 // left sane with its cursor below the banner.
 TEST(TerminalScreenCommands, HaltLeavesTheTerminalSane) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(directory + "/HALT.VXC",
-                    "~BCOLOR1~~CLEAR~#shown, then cleared#~YELLOW~~Halt~~CLEAR~#never shown#~MORE~");
+  vxtest::ScriptRun halt =
+      vxtest::ScriptRun("~BCOLOR1~~CLEAR~#shown, then cleared#~YELLOW~~Halt~~CLEAR~#never shown#~MORE~");
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"HALT"}, std::vector<std::string>{"HALT", "14", "X"}}) {
-    std::string command = vxtest::ProgramPath("veltrax");
-    for (const std::string& argument : arguments) command += " " + argument;
-    vxtest::Screen expected = HeadlessScreen(directory, arguments);
+       {std::vector<std::string>{"DEMO"}, std::vector<std::string>{"DEMO", "14", "X"}}) {
+    halt.Arguments(arguments);
+    std::string command = halt.CommandLine();
+    vxtest::Screen expected = HeadlessScreen(halt);
     EXPECT_EQ(expected.Row(24).find("Veltrax"), 12u) << command;
     vxtest::Tmux terminal;
-    terminal.RunAndHold(directory, command);
+    terminal.RunAndHold(halt.Prepare(), command);
     ASSERT_EQ(terminal.WaitForExit(), 0) << command;
     EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), expected), "") << command;
     vxtest::ExpectSaneTerminal(terminal, 1, 25, command);

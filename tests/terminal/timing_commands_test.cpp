@@ -2,21 +2,16 @@
 // headless dump holds, keys typed during a pause wait for the next prompt
 // unseen, and Ctrl-C during a tone ends the program with the terminal sane.
 #include <gtest/gtest.h>
-#include <time.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
+#include "tests/support/clock.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
-
-void SleepMs(int milliseconds) {
-  struct timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  nanosleep(&pause, nullptr);
-}
 
 // The processes whose working directory is `directory`, apart from the shell
 // that holds the terminal.
@@ -30,23 +25,19 @@ int ProcessesRunning(const std::string& directory, const std::string& program) {
 
 TEST(TerminalTiming, PromptsAndKeysTypedDuringAPause) {
   REQUIRE_TMUX();
-  std::string directory = vxtest::MakeTemporaryDirectory();
-  vxtest::WriteFile(directory + "/PAGE.VXC",
-                    "~CLEAR~~CYAN~#Page one#~MORE~~ENTER~#Pausing#~PAUSE2000~~ENTER~#*#");
+  vxtest::ScriptRun page = vxtest::ScriptRun("~CLEAR~~CYAN~#Page one#~MORE~~ENTER~#Pausing#~PAUSE2000~~ENTER~#*#");
   vxtest::Tmux terminal;
-  terminal.RunAndHold(directory, vxtest::ProgramPath("veltrax") + " PAGE 7 X");
+  terminal.RunAndHold(page.Prepare(), page.CommandLine());
   ASSERT_TRUE(terminal.WaitForText("--Press Any Key To Continue--"));
   terminal.Keys({"F5"});
   ASSERT_TRUE(terminal.WaitForText("--Please Press Enter--"));
   terminal.Type("first", true);
   ASSERT_TRUE(terminal.WaitForText("Pausing"));
   terminal.Type("second", true);  // ahead of the prompt: not shown until it reads the line
-  SleepMs(300);
+  vxtest::SleepMs(300);
   EXPECT_EQ(terminal.Capture().find("second"), std::string::npos) << terminal.Capture();
   ASSERT_EQ(terminal.WaitForExit(), 0);
-  EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(),
-                                    vxtest::HeadlessScreen(directory, {"PAGE", "7", "X"}, "\x1b[15~first\rsecond\r")),
-            "");
+  EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), page.Keys("\x1b[15~first\rsecond\r").Run().screen), "");
   vxtest::ExpectSaneTerminal(terminal, 1, 24, "prompts");
 }
 
@@ -54,16 +45,18 @@ TEST(TerminalTiming, CtrlCDuringATone) {
   REQUIRE_TMUX();
   std::string directory = vxtest::MakeTemporaryDirectory();
   std::string wav = directory + "/sound.wav";
-  vxtest::WriteFile(directory + "/TONE.VXC", "~CLEAR~#Sounding#~SOUND440,30000~#not reached#");
+  vxtest::ScriptRun tone = vxtest::ScriptRun("~CLEAR~#Sounding#~SOUND440,30000~#not reached#")
+                               .In(directory)
+                               .Setting("VELTRAX_SOUND_FILE=" + wav);
   vxtest::Tmux terminal;
-  terminal.RunAndHold(directory, "VELTRAX_SOUND_FILE=" + wav + " " + vxtest::ProgramPath("veltrax") + " TONE 7 X");
+  terminal.RunAndHold(tone.Prepare(), tone.CommandLine());
   ASSERT_TRUE(terminal.WaitForText("Sounding"));
   ASSERT_TRUE(terminal.WaitForFile(wav));
   std::string program = vxtest::ProgramPath("veltrax");
   char resolved[4096];
   if (realpath(program.c_str(), resolved) != nullptr) program = resolved;
   // The interpreter and its tone process.
-  for (int tries = 0; tries < 200 && ProcessesRunning(directory, program) < 2; ++tries) SleepMs(10);
+  vxtest::WaitFor([&] { return ProcessesRunning(directory, program) >= 2; }, 2000);
   EXPECT_EQ(ProcessesRunning(directory, program), 2);
   terminal.Keys({"C-c"});
   EXPECT_EQ(terminal.WaitForExit(5000), 255);
@@ -71,7 +64,7 @@ TEST(TerminalTiming, CtrlCDuringATone) {
   EXPECT_NE(shown.find("Sounding^C"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("not reached"), std::string::npos) << shown;
   vxtest::ExpectSaneTerminal(terminal, 1, 2, "Ctrl-C");
-  for (int tries = 0; tries < 200 && ProcessesRunning(directory, program) > 0; ++tries) SleepMs(10);
+  vxtest::WaitFor([&] { return ProcessesRunning(directory, program) == 0; }, 2000);
   EXPECT_EQ(ProcessesRunning(directory, program), 0);
 }
 

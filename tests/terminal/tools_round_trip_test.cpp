@@ -5,7 +5,8 @@
 #include <string>
 
 #include "tests/support/command_probe.h"
-#include "tests/support/program_run.h"
+#include "tests/support/clock.h"
+#include "tests/support/script_run.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -17,17 +18,14 @@ TEST(TerminalRoundTrip, AConvertedTextShowsPageByPage) {
 
   std::string text;
   for (int line = 1; line <= 50; ++line) text += "Line " + std::to_string(line) + " of the book\r\n";
-  vxtest::ProgramRun convert;
-  convert.program = "vxconv";
-  convert.files = {{"book.txt", text}};
-  convert.arguments = {"book.txt", "book.vxc"};
-  vxtest::RunResult converted = vxtest::Run(convert);
+  vxtest::RunResult converted =
+      vxtest::ScriptRun().Program("vxconv").File("book.txt", text).Arguments({"book.txt", "book.vxc"}).Run();
   ASSERT_EQ(converted.exit_code, 0);
   ASSERT_TRUE(converted.HasFile("BOOK.VXC"));
 
   const std::string prompt = "--Press Any Key To Continue--";
   vxtest::Tmux terminal;
-  terminal.RunAndHold(converted.directory, vxtest::ProgramPath("veltrax") + " book.vxc 7 X");
+  terminal.RunAndHold(converted.directory, vxtest::ScriptRun().Arguments({"book.vxc", "7", "X"}).CommandLine());
   // Pages of 22, 22 and 6 lines; the prompt comes last, once a page is whole.
   const int first_lines[] = {1, 23, 45};
   for (int first : first_lines) {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "interpreter/arguments.h"
+#include "language/arguments.h"
 
 namespace {
 
-using namespace interpreter;
+using namespace language;
 
 TEST(Arguments, CenterRowFieldAndText) {
   struct Case {

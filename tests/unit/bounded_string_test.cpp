@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "interpreter/dispatch.h"
+#include "language/command_table.h"
 #include "text/bounded_string.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(CommandArgument, CutsTheCommandAndTheLastCharacter) {
       {long_token, 5, "A=" + std::string(247, 'x')},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(interpreter::CommandArgument(c.token, c.n), c.expected) << c.token;
+    EXPECT_EQ(language::CommandArgument(c.token, c.n), c.expected) << c.token;
   }
 }
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/dispatch.h"
+#include "language/command_table.h"
 
 namespace {
 
 std::vector<int> Matches(const std::string& token) {
   std::vector<int> numbers;
-  for (size_t i = 0; i < interpreter::kCommandCount; ++i) {
-    if (interpreter::EntryHolds(interpreter::kCommandTable[i], token)) numbers.push_back(static_cast<int>(i) + 1);
+  for (size_t i = 0; i < language::kCommandCount; ++i) {
+    if (language::EntryHolds(language::kCommandTable[i], token)) numbers.push_back(static_cast<int>(i) + 1);
   }
   return numbers;
 }
@@ -58,8 +58,8 @@ TEST(CommandTable, EntriesThatHoldForEachToken) {
 }
 
 TEST(CommandTable, EveryFormSelectsItsOwnEntryOnly) {
-  for (size_t i = 0; i < interpreter::kCommandCount; ++i) {
-    const interpreter::CommandEntry& entry = interpreter::kCommandTable[i];
+  for (size_t i = 0; i < language::kCommandCount; ++i) {
+    const language::CommandEntry& entry = language::kCommandTable[i];
     for (const char* form : entry.forms) {
       if (form == nullptr) break;
       std::string token = form;

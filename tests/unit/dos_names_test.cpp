@@ -6,7 +6,7 @@
 #include <string>
 
 #include "devices/dos_names.h"
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
 
 namespace {
 

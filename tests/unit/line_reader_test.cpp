@@ -7,7 +7,7 @@
 
 #include "devices/text_file.h"
 #include "textconv/conversion.h"
-#include "tests/support/program_run.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <climits>
 
-#include "interpreter/text_helpers.h"
+#include "language/numbers.h"
 
 namespace {
 
-using interpreter::Low16;
-using interpreter::Low8;
-using interpreter::ParseInteger;
+using language::Low16;
+using language::Low8;
+using language::ParseInteger;
 
 struct Case {
   const char* text;
@@ -35,7 +35,7 @@ constexpr Case kCases[] = {
 
 TEST(ParseInteger, ValuesAndErrorPositions) {
   for (const Case& c : kCases) {
-    interpreter::ParsedInteger parsed = ParseInteger(c.text);
+    language::ParsedInteger parsed = ParseInteger(c.text);
     EXPECT_EQ(parsed.value, c.value) << '"' << c.text << '"';
     EXPECT_EQ(parsed.error_position, c.error_position) << '"' << c.text << '"';
   }

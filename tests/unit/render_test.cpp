@@ -131,6 +131,14 @@ TEST(Render, OneFrameByteForByte) {
          screen::Write(t.screen, 7, 'Z');
        },
        std::string(40, '-'), TerminalSize{40, 10}},
+      {"after a resize the terminal beyond the window is erased",
+       [](Synced& t) { t.shadow.erase_outside = 1; },
+       [] {
+         std::string bytes = "\x1b[0m";
+         for (int row = 1; row <= 25; ++row) bytes += "\x1b[" + std::to_string(row) + ";81H\x1b[K";
+         return bytes + "\x1b[26;1H\x1b[J\x1b[1;1H";
+       }(),
+       TerminalSize{100, 30}},
       {"a repaint draws every cell again",
        [](Synced& t) {
          t.shadow.repaint = 1;

@@ -1,14 +1,21 @@
-// How the commands read their argument texts: pure functions that the commands
-// and the checker share, so that a token is always read one way.
+// How the commands read their argument texts: pure functions that the
+// interpreter and vxcheck share, so that a token is always read one way.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "interpreter/text_helpers.h"
+#include "language/numbers.h"
 #include "text/bounded_string.h"
 
-namespace interpreter {
+namespace language {
+
+// The 26 script variables are A to Z.
+inline constexpr int kVariableCount = 26;
+
+// The variable a name stands for, 0 for A to 25 for Z: exactly one letter,
+// either case; anything else names none (-1).
+int VariableIndex(std::string_view name);
 
 // A number field of which only the first five characters count.
 struct ShortNumberField {
@@ -26,7 +33,6 @@ struct NumberFieldPair {
 };
 NumberFieldPair SplitNumberFields(std::string_view argument);
 
-// screen_commands.cpp
 // ~XY: column, ",", row.
 inline NumberFieldPair XyArguments(std::string_view argument) { return SplitNumberFields(argument); }
 
@@ -42,11 +48,9 @@ struct CenterParts {
 };
 CenterParts CenterArguments(std::string_view token);
 
-// timing_commands.cpp
 // ~SOUND: frequency, ",", duration; only five characters of each count.
 inline NumberFieldPair SoundArguments(std::string_view argument) { return SplitNumberFields(argument); }
 
-// variable_commands.cpp
 // ~SET: name, "=", value; the name is empty without an "=".
 struct SetParts {
   bool has_equals;
@@ -55,7 +59,6 @@ struct SetParts {
 };
 SetParts SetArguments(std::string_view argument);
 
-// conditional_commands.cpp
 // ~IF and ~IF NOT: name, "=", "<", value, ">", one separator, target; the
 // positions of the first "=", "<" and ">" decide every part.
 struct ConditionParts {
@@ -67,7 +70,6 @@ struct ConditionParts {
 };
 ConditionParts ConditionArguments(std::string_view condition);
 
-// program_commands.cpp
 // ~RUN: program, " :", arguments; the character before the colon is dropped.
 struct RunParts {
   bool has_colon;
@@ -85,13 +87,17 @@ struct DoParts {
 };
 DoParts DoArguments(std::string_view argument);
 
+// The launchers always wrote the interpreter's name in these three cases; names ignore case, and each starts this executable.
+inline constexpr std::string_view kDoLauncher = "Veltrax.exe";
+inline constexpr std::string_view kCallLauncher = "VELTRAX.Exe";
+inline constexpr std::string_view kSubScriptLauncher = "Veltrax.Exe";
+
 // The command tails with which ~CALL, ~DO and the conditional calls start the
 // interpreter.
 BoundedString<255> CallTail(std::string_view argument);
 BoundedString<255> DoTail(std::string_view script);
 BoundedString<255> SubScriptTail(std::string_view name);
 
-// output_commands.cpp
 // ~OPEN: the file name without its first blank.
 BoundedString<255> OpenFileName(std::string_view argument);
 
@@ -105,4 +111,4 @@ struct LineParts {
 };
 LineParts LineArguments(std::string_view argument);
 
-}  // namespace interpreter
+}  // namespace language

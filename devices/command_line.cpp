@@ -1,5 +1,5 @@
 // Command-line words and the local date and time.
-#include "process/command_line.h"
+#include "devices/command_line.h"
 
 #include <time.h>
 #include <unistd.h>

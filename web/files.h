@@ -1,0 +1,19 @@
+// Whole files in and out: a page is written beside its final name and put in
+// place at once, so a failure leaves the old page as it was.
+#pragma once
+
+#include <string>
+
+namespace web {
+
+// False with `reason` (the system's words) when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);
+
+// Writes `bytes` to a new file in the folder of `path` and renames it to
+// `path`; "-" is standard output.
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& reason);
+
+// Whether the two names reach one existing file.
+bool SameFile(const std::string& first, const std::string& second);
+
+}  // namespace web

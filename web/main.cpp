@@ -1,0 +1,125 @@
+// vxweb: one self-contained web page from a recording of a run, the player,
+// the recording and its chapters inlined.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "web/cast.h"
+#include "web/files.h"
+#include "web/page.h"
+#include "web/player.h"
+
+namespace {
+
+constexpr int kExitWritten = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kVersion = "vxweb " VELTRAX_VERSION " (Veltrax recordings as web pages)\n";
+constexpr const char* kUsage = "Usage: vxweb RECORDING.cast [-o PAGE.html]\n";
+constexpr const char* kHelp =
+    "Usage: vxweb RECORDING.cast [-o PAGE.html]\n"
+    "Writes one web page that plays the recording of a Veltrax run (asciicast\n"
+    "version 2) with the player inlined, each wait for the reader a chapter.\n"
+    "The page needs no network and no server: open it from the file.\n"
+    "\n"
+    "  -o PAGE   the page to write (\"-\" for standard output); by default the\n"
+    "            recording's name with .html\n"
+    "\n"
+    "The player is looked for in VELTRAX_PLAYER_DIR, then where Veltrax is\n"
+    "installed.\n"
+    "Exit code: 0 written, 1 not written, 2 a wrong command line.\n"
+    "See vxweb(1).\n";
+
+void Say(const std::string& line) {
+  std::string text = "vxweb: " + line + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+int Usage(const std::string& reason) {
+  Say(reason);
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithoutExtension(const std::string& path) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return has_extension ? path.substr(0, dot) : path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return kExitWritten;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs(kVersion, stdout);
+    return kExitWritten;
+  }
+  std::vector<std::string> names;
+  std::string page_path;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (!options_end && argument == "--") {
+      options_end = true;
+    } else if (!options_end && (argument == "-o" || argument == "--output")) {
+      if (i + 1 >= argc) return Usage(argument + " needs the name of the page");
+      if (!page_path.empty()) return Usage("one page at a time");
+      page_path = argv[++i];
+      if (page_path.empty()) return Usage("the page's name is empty");
+    } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
+      return Usage("unknown option " + argument);
+    } else {
+      names.push_back(argument);
+    }
+  }
+  if (names.empty()) return Usage("no recording given");
+  if (names.size() > 1) return Usage("one recording at a time");
+  const std::string& recording_path = names[0];
+
+  std::string recording;
+  std::string reason;
+  if (!web::ReadWholeFile(recording_path, recording, reason)) {
+    Say(recording_path + ": " + reason);
+    return kExitFailed;
+  }
+  // The player reads the header as JSON, which a byte order mark is not.
+  if (recording.rfind("\xEF\xBB\xBF", 0) == 0) recording.erase(0, 3);
+  web::Cast cast;
+  web::CastError error;
+  if (!web::ReadCast(recording, cast, error)) {
+    Say(recording_path + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": " + error.reason);
+    return kExitFailed;
+  }
+  for (int line : cast.late_output_lines) {
+    Say(recording_path + ":" + std::to_string(line) +
+        ": warning: output at the very time of the marker before it: that chapter shows it too");
+  }
+  web::PlayerBundle player;
+  if (!web::FindPlayer(player, reason)) {
+    Say(reason);
+    return kExitFailed;
+  }
+  if (page_path.empty()) page_path = WithoutExtension(recording_path) + ".html";
+  if (page_path != "-" && web::SameFile(page_path, recording_path)) {
+    Say(page_path + ": that is the recording itself; name the page with -o");
+    return kExitFailed;
+  }
+  std::string page = web::MakePage(cast, recording, player, WithoutExtension(BaseName(recording_path)));
+  if (!web::ReplaceFile(page_path, page, reason)) {
+    Say(page_path + ": " + reason);
+    return kExitFailed;
+  }
+  return kExitWritten;
+}

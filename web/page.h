@@ -1,0 +1,36 @@
+// The web page of a recording: the player, the recording and its chapters in
+// one HTML file that needs nothing else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "web/cast.h"
+
+namespace web {
+
+// The player's two files as they are installed.
+struct PlayerBundle {
+  std::string script;  // asciinema-player.min.js
+  std::string style;   // asciinema-player.css
+};
+
+// Text for HTML content or an attribute value: markup characters as
+// references, control characters as U+FFFD.
+std::string HtmlText(std::string_view utf8);
+
+// `utf8` as a JSON string literal that no HTML parser can end early: "<",
+// ">" and "&" are escaped too, so it stands safely inside a script element.
+std::string ScriptJsonString(std::string_view utf8);
+
+// Script or style text whose "</script", "</style" or "<!--" would end or
+// confuse the element it is inlined in, escaped where it stands (these can
+// only stand in strings, regular expressions and comments).
+std::string InlineScript(std::string_view script);
+std::string InlineStyle(std::string_view style);
+
+// `fallback_title` names the page when the recording has no title.
+std::string MakePage(const Cast& cast, std::string_view recording, const PlayerBundle& player,
+                     std::string_view fallback_title);
+
+}  // namespace web
