@@ -50,7 +50,8 @@ bool AnswerInformationOption(int argc, char** argv) {
         "          when missing or not a number.\n"
         "  ANY     any third word: no closing screen at the end.\n"
         "\n"
-        "Settings: VELTRAX_PRINTER, VELTRAX_SOUND_FILE, VELTRAX_SCREEN_DUMP, COLORTERM, SHELL.\n"
+        "Settings: VELTRAX_PRINTER, VELTRAX_SOUND_FILE, VELTRAX_SCREEN_DUMP, COLORTERM, SHELL;\n"
+        "guest mode: VELTRAX_GUEST, VELTRAX_GUEST_PROGRAMS, VELTRAX_GUEST_PRINTER, VELTRAX_GUEST_IDLE.\n"
         "The script language is described in veltrax(1).\n");
     return true;
   }
