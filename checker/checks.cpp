@@ -34,7 +34,8 @@ void CheckLineEnds(const language::WalkedToken& token) {
 }
 
 void CheckLiteral(const language::WalkedToken& token) {
-  CheckLineEnds(token);
+  // In a Linux text, one that holds no carriage return, every line feed is a line break.
+  if (!language::ScriptLineFeedsOnly) CheckLineEnds(token);
   if (token.closed) return;
   Message message;
   message.Add("literal text opened by ").Quote(token.text)
@@ -70,15 +71,39 @@ void CheckLoadedScript(const LoadFacts& facts, WarningSink sink) {
     if (token.kind == language::TokenKind::kLiteral) CheckLiteral(token);
     if (token.kind == language::TokenKind::kCommand) CheckCommand(token);
   }
+  for (uint32_t i = 0; i < language::ScriptSubstitutionCount && i < language::kSubstitutionsKept; ++i) {
+    const language::Substitution& substitution = language::ScriptSubstitutions[i];
+    g_walk.position = substitution.position;
+    Message message;
+    if (substitution.code_point == 0xFFFD) {
+      message.Add("bytes that are no UTF-8 show as \"?\"");
+    } else {
+      char code[12] = "U+";
+      static const char kHex[] = "0123456789ABCDEF";
+      size_t length = 2;
+      for (int shift = substitution.code_point > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) {
+        code[length++] = kHex[(substitution.code_point >> shift) & 15];
+      }
+      message.Add("character ").Add(std::string_view(code, length))
+          .Add(" has no glyph in code page 437: it shows as \"?\"");
+    }
+    Warn(message);
+  }
+  if (language::ScriptSubstitutionCount > language::kSubstitutionsKept) {
+    Message message;
+    message.Add("and ").Add(static_cast<long>(language::ScriptSubstitutionCount - language::kSubstitutionsKept))
+        .Add(" more characters without a glyph");
+    Warn(message);
+  }
   g_walk.position = static_cast<uint32_t>(ScriptLength) + 1;
   if (!facts.fits) {
     Message message;
     message.Add("the script is ").Add(facts.file_size).Add(" bytes, over the ")
         .Add(static_cast<long>(language::kScriptCapacity)).Add(" that veltrax loads: it refuses to run it");
     Warn(message);
-  } else if (facts.file_size > static_cast<long>(ScriptLength) + 1) {
+  } else if (facts.file_size > static_cast<long>(language::ScriptBytesRead) + 1) {
     Message message;
-    message.Add("a Ctrl-Z ends the script here: the ").Add(facts.file_size - ScriptLength - 1)
+    message.Add("a Ctrl-Z ends the script here: the ").Add(facts.file_size - static_cast<long>(language::ScriptBytesRead) - 1)
         .Add(" bytes after it are never loaded");
     Warn(message);
   }

@@ -110,7 +110,7 @@ void CannotRead(const char* name, const char* reason) {
 // Checks one script named as veltrax's first word names it; false when it cannot be read.
 bool CheckFile(const char* argument, int home) {
   BoundedString<255> name(argument);
-  if (FindFirst(name, '.') == 0) name.Append(".VXC");
+  if (!HasExtension(name)) name.Append(".VXC");
   dos_names::ResolvedName resolved = dos_names::Resolve(name);
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) {
     CannotRead(argument, "a device, not a script file");
@@ -143,6 +143,11 @@ bool CheckFile(const char* argument, int home) {
     file.Close();
     g_file = resolved.path;
     g_file_warnings = 0;
+    if (!g_quiet && language::ScriptReading == language::Reading::kUtf8) {
+      // Not a warning: a script saved as UTF-8 runs as it reads.
+      g_out.Add(g_file);
+      g_out.Add(": note: read as UTF-8, its characters shown in code page 437\n");
+    }
     checker::CheckLoadedScript(checker::LoadFacts{fits, size}, Report);
   } else {
     CannotRead(resolved.path, ErrorText(code));

@@ -129,11 +129,6 @@ bool CommandEndedInFailure() {
   return true;
 }
 
-void WriteError(std::string_view text) {
-  ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
-  (void)ignored;
-}
-
 }  // namespace
 
 bool Write(const char* bytes, size_t length) {
@@ -191,23 +186,25 @@ void Reset() {
   g_destination = Destination::kUnopened;
 }
 
-void ReportFailure() {
-  if (isatty(STDERR_FILENO)) return;
-  WriteError(program_invocation_short_name);
-  WriteError(": ");
-  WriteError(g_name);
-  WriteError(": ");
+std::string_view Failure(char* reason) {
+  size_t length = 0;
+  auto append = [&](std::string_view text) {
+    size_t count = text.size() < 63 - length ? text.size() : 63 - length;
+    std::memcpy(reason + length, text.data(), count);
+    length += count;
+  };
   char number[12];
   if (g_failure_status != 0 && WIFSIGNALED(g_failure_status)) {
-    WriteError("ended by signal ");
-    WriteError(std::string_view(number, FormatDecimal(WTERMSIG(g_failure_status), number)));
+    append("ended by signal ");
+    append(std::string_view(number, FormatDecimal(WTERMSIG(g_failure_status), number)));
   } else if (g_failure_status != 0) {
-    WriteError("ended with status ");
-    WriteError(std::string_view(number, FormatDecimal(WEXITSTATUS(g_failure_status), number)));
+    append("ended with status ");
+    append(std::string_view(number, FormatDecimal(WEXITSTATUS(g_failure_status), number)));
   } else {
-    WriteError(strerror(g_failure_errno));
+    append(strerror(g_failure_errno));
   }
-  WriteError("\n");
+  reason[length] = '\0';
+  return g_name;
 }
 
 }  // namespace printer

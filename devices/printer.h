@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace printer {
 
@@ -15,9 +16,9 @@ bool Write(const char* bytes, size_t length);
 // lines it was given may never be printed.
 bool Finish();
 
-// Writes the destination and why it failed ("veltrax: /dev/full: No space
-// left on device") to standard error, when that is not the terminal.
-void ReportFailure();
+// The destination as the user named it, and why it failed ("No space left on
+// device", "ended with status 3"), into `reason` (64 bytes); returns the name.
+std::string_view Failure(char* reason);
 
 // Ends the job and forgets the destination: not yet reached, as at start-up
 // (for a process that runs the interpreter more than once).

@@ -68,6 +68,7 @@ constexpr bool RowsInKindOrder() {
 static_assert(RowsInKindOrder(), "the device table is indexed by kind");
 
 int g_last_io_error = 0;
+int g_last_os_error = 0;
 
 void WriteError(std::string_view text) {
   ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
@@ -84,14 +85,14 @@ size_t ReadPlainLine(char* out, size_t capacity) {
   return length;
 }
 void WritePlain(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
-void FailPlainly(int code, IoSite, int os_error, std::string_view subject) {
+void FailPlainly(int code, IoSite, int os_error, std::string_view subject, std::string_view reason) {
   WriteError(program_invocation_short_name);
   WriteError(": ");
   if (!subject.empty()) {
     WriteError(subject);
     WriteError(": ");
   }
-  WriteError(os_error != 0 ? strerror(os_error) : "input/output error");
+  WriteError(!reason.empty() ? reason : os_error != 0 ? strerror(os_error) : "input/output error");
   WriteError("\n");
   os::Exit(code);
 }
@@ -134,8 +135,8 @@ int OpenErrorCode(int os_error, const char* path) {
 
 void SetFileServices(const FileServices& services) { g_services = services; }
 
-void FileFailure(int code, IoSite site, int os_error, std::string_view subject) {
-  g_services.fail(code, site, os_error, subject);
+void FileFailure(int code, IoSite site, int os_error, std::string_view subject, std::string_view reason) {
+  g_services.fail(code, site, os_error, subject, reason);
   os::Exit(code);  // a failure handler does not return
 }
 
@@ -145,11 +146,14 @@ int LastIoError() {
   return code;
 }
 
+int LastOsError() { return g_last_os_error; }
+
 void TextFileHandle::Assign(std::string_view name) { name_.Assign(name.substr(0, 79)); }
 
 bool TextFileHandle::Fail(int code, IoSite site, int os_error, OnFailure on_failure) {
   if (on_failure == OnFailure::kRecord) {
     g_last_io_error = code;
+    g_last_os_error = os_error;
     return false;
   }
   FileFailure(code, site, os_error, name_.View());
@@ -290,6 +294,16 @@ bool TextFileHandle::Fill() {
   }
 }
 
+bool TextFileHandle::Rewindable() const { return mode_ == Mode::kInput && kind_ == Kind::kDisk && !may_wait_; }
+
+bool TextFileHandle::Rewind() {
+  if (!Rewindable() || lseek(fd_, 0, SEEK_SET) != 0) return false;
+  buffer_length_ = 0;
+  buffer_position_ = 0;
+  at_physical_end_ = false;
+  return true;
+}
+
 int TextFileHandle::PeekByte() {
   if (buffer_position_ >= buffer_length_ && !Fill()) return -1;
   return buffer_[buffer_position_];
@@ -335,14 +349,18 @@ size_t TextFileHandle::ReadLineInto(char* out, size_t capacity) {
   RequireInput(IoSite::kReadLine);
   size_t length = 0;
   int next;
-  while ((next = PeekByte()) >= 0 && next != 13 && next != 26 && length < capacity) {
+  // A line ends at a carriage return, and at a line feed alone, as Linux texts end them.
+  auto line_end = [](int byte) { return byte == 13 || byte == 10 || byte == 26; };
+  while ((next = PeekByte()) >= 0 && !line_end(next) && length < capacity) {
     out[length++] = static_cast<char>(next);
     ++buffer_position_;
   }
-  while ((next = PeekByte()) >= 0 && next != 13 && next != 26) ++buffer_position_;
+  while ((next = PeekByte()) >= 0 && !line_end(next)) ++buffer_position_;
   if (next == 13) {
     ++buffer_position_;
     if (PeekByte() == 10) ++buffer_position_;
+  } else if (next == 10) {
+    ++buffer_position_;
   }
   return length;
 }
@@ -375,8 +393,9 @@ void TextFileHandle::PassOn(IoSite site) {
   buffer_length_ = 0;
   if (written) return;
   if (kind_ == Kind::kPrinter) {
-    printer::ReportFailure();
-    FileFailure(kDeviceWriteFault, IoSite::kPrinterWrite);
+    char reason[64];
+    std::string_view destination = printer::Failure(reason);
+    FileFailure(kDeviceWriteFault, IoSite::kPrinterWrite, 0, destination, reason);
   }
   FileFailure(DeviceOf(kind_).write_failure, site, os_error, name_.View());
 }
@@ -445,8 +464,9 @@ void OpenPrinterDevice() {
 
 void FinishPrinter(int exit_code) {
   if (printer::Finish() || exit_code != 0) return;
-  printer::ReportFailure();
-  FileFailure(kDeviceWriteFault, IoSite::kPrinterFinish);
+  char reason[64];
+  std::string_view destination = printer::Failure(reason);
+  FileFailure(kDeviceWriteFault, IoSite::kPrinterFinish, 0, destination, reason);
 }
 
 }  // namespace platform

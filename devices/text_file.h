@@ -54,19 +54,22 @@ struct FileServices {
   size_t (*read_console_line)(char* out, size_t capacity);
   void (*write_console)(std::string_view text);
   // Ends the program: "Runtime error NNN at XXXX:XXXX." and the code as exit
-  // code; the operating system's reason (an errno value, 0 for none) and the
-  // file's name may follow on standard error.
-  void (*fail)(int code, IoSite site, int os_error, std::string_view subject);
+  // code; the file's name and why (the operating system's errno, 0 for none,
+  // or a reason in words) may follow on standard error.
+  void (*fail)(int code, IoSite site, int os_error, std::string_view subject, std::string_view reason);
   void (*opened)(TextFileHandle* handle);
   void (*closed)(TextFileHandle* handle);
 };
 void SetFileServices(const FileServices& services);
 
 // Ends the program through FileServices::fail.
-[[noreturn]] void FileFailure(int code, IoSite site, int os_error = 0, std::string_view subject = {});
+[[noreturn]] void FileFailure(int code, IoSite site, int os_error = 0, std::string_view subject = {},
+                              std::string_view reason = {});
 
 // The code of the last failed open made with OnFailure::kRecord; cleared when read.
 int LastIoError();
+// The operating system's errno of that failure, 0 for none.
+int LastOsError();
 
 enum class OnFailure { kExit, kRecord };
 
@@ -96,6 +99,11 @@ class TextFileHandle {
   // at the first of them; every write then goes to where the file ends.
   bool OpenForAppending(OnFailure on_failure = OnFailure::kExit);
 
+  // A file on disk can be read again from its start; a pipe or a device cannot.
+  bool Rewindable() const;
+  // Back to the start of a file open for reading; false when it cannot go back.
+  bool Rewind();
+
   void Flush();
   void Close();
   bool IsOpen() const { return mode_ != Mode::kClosed; }
@@ -109,8 +117,9 @@ class TextFileHandle {
   // What ReadByte would give, called until AtEnd or `capacity` bytes: stops
   // before a Ctrl-Z. Returns the count.
   size_t ReadBytes(uint8_t* out, size_t capacity);
-  // Stops at 13, at 26 or when the capacity is full; the rest of the line up to
-  // its 13, and one 10 right after it, are skipped. 26 is never consumed.
+  // Stops at 13, at a 10 alone, at 26 or when the capacity is full; the rest of
+  // the line up to its end, and one 10 right after a 13, are skipped. 26 is
+  // never consumed.
   template <size_t N>
   void ReadLine(BoundedString<N>& line) {
     char bytes[N];

@@ -16,14 +16,14 @@ namespace {
 BoundedString<255> RunArguments;
 
 // Every start of this interpreter: a guest's script must lie beneath the presentation's folder.
-void StartLevel(std::string_view launcher_name, std::string_view tail) {
+void StartLevel(std::string_view tail) {
   if (!guest::MayStartScript(language::StartedScript(tail))) return;
-  platform::RunInterpreter(launcher_name, tail);
+  platform::RunInterpreter(tail);
 }
 
 }  // namespace
 
-void RunSubScript(std::string_view name) { StartLevel(language::kSubScriptLauncher, language::SubScriptTail(name)); }
+void RunSubScript(std::string_view name) { StartLevel(language::SubScriptTail(name)); }
 
 void RunCommand(std::string_view, std::string_view argument) {
   language::RunParts parts = language::RunArgumentParts(argument);
@@ -34,11 +34,11 @@ void RunCommand(std::string_view, std::string_view argument) {
 void DoCommand(std::string_view, std::string_view argument) {
   language::DoParts parts = language::DoArguments(argument);
   BoundedString<255> tail = language::DoTail(parts.script);
-  for (int16_t run = 0; run < parts.count; ++run) StartLevel(language::kDoLauncher, tail);
+  for (int16_t run = 0; run < parts.count; ++run) StartLevel(tail);
 }
 
 void CallCommand(std::string_view, std::string_view argument) {
-  StartLevel(language::kCallLauncher, language::CallTail(argument));
+  StartLevel(language::CallTail(argument));
 }
 
 // Nothing is restored afterwards: the text stays blinking cyan.

@@ -16,6 +16,7 @@
 #include "devices/command_line.h"
 #include "process/console.h"
 #include "process/lifecycle.h"
+#include "process/runtime_error.h"
 #include "devices/text_file.h"
 
 namespace interpreter {
@@ -72,15 +73,16 @@ void ChooseForeground() {
   console::SetForeground(screen::kRed);
 }
 
-void EndWithMessage(std::string_view reason) {
+// The screen says it, and the exit code and standard error say it to whoever started the run.
+[[noreturn]] void EndWithMessage(std::string_view shown, std::string_view reason) {
   console::SetForeground(screen::kLightRed);
   console::ClearScreen();
   console::WriteText("Script ");
   console::WriteText(ScriptName);
-  console::WriteText(reason);
+  console::WriteText(shown);
   console::WriteNewLine();
   console::PauseMs(2000);
-  process::Exit(0);
+  platform::Fail(1, ScriptName, reason);
 }
 
 void ShowInformationScreen() {
@@ -125,7 +127,10 @@ void StartInterpreter(int argc, char** argv) {
 
   ScriptFile.Assign(ScriptName);
   ScriptFile.OpenForReading(platform::OnFailure::kRecord);
-  if (platform::LastIoError() != 0) EndWithMessage(" Missing");
+  if (platform::LastIoError() != 0) {
+    int why = platform::LastOsError();
+    EndWithMessage(" Missing", why != 0 ? strerror(why) : "cannot be read");
+  }
 
   console::SetForeground(screen::kLightRed);
   console::MoveCursor(1, kPromptRow);
@@ -137,7 +142,7 @@ void StartInterpreter(int argc, char** argv) {
 
   if (HelpMode) ShowInformationScreen();
   // Cutting the script would run half of it; it is refused instead.
-  if (!language::LoadScript(ScriptFile)) EndWithMessage(" Too Long (over 32670 bytes)");
+  if (!language::LoadScript(ScriptFile)) EndWithMessage(" Too Long (over 32670 bytes)", "longer than the 32670 bytes a script holds");
 
   console::MoveCursor(1, kPromptRow);
   console::ClearToLineEnd();

@@ -40,9 +40,10 @@ void DateCommand(std::string_view, std::string_view) {
   WriteThree(today.month, "/", today.day, today.year);
 }
 
+// One key answers one prompt: a key without a character is taken whole, both its codes.
 void MoreCommand(std::string_view, std::string_view) {
   CenterText(kPromptRow, kMorePrompt);
-  console::ReadKeyNoEcho();
+  if (console::ReadKeyNoEcho() == 0) console::ReadKeyNoEcho();
 }
 
 void EnterCommand(std::string_view, std::string_view) {

@@ -87,11 +87,6 @@ struct DoParts {
 };
 DoParts DoArguments(std::string_view argument);
 
-// The launchers always wrote the interpreter's name in these three cases; names ignore case, and each starts this executable.
-inline constexpr std::string_view kDoLauncher = "Veltrax.exe";
-inline constexpr std::string_view kCallLauncher = "VELTRAX.Exe";
-inline constexpr std::string_view kSubScriptLauncher = "Veltrax.Exe";
-
 // The command tails with which ~CALL, ~DO and the conditional calls start the
 // interpreter.
 BoundedString<255> CallTail(std::string_view argument);

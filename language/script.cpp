@@ -1,22 +1,99 @@
 // Loading a script, and the file name of a script word.
 #include "language/script.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "os/memory.h"
+#include "text/utf8.h"
 #include "text/words.h"
 
 namespace language {
 
 VELTRAX_COLD_STORAGE uint8_t ScriptBuffer[kScriptCapacity];
 uint16_t ScriptLength = 0;
+Reading ScriptReading = Reading::kCodePage437;
+bool ScriptLineFeedsOnly = false;
+uint32_t ScriptBytesRead = 0;
+Substitution ScriptSubstitutions[kSubstitutionsKept];
+uint32_t ScriptSubstitutionCount = 0;
+
+namespace {
+
+// Converted bytes go into ScriptBuffer from `length` on; false when they do not fit.
+struct Converter {
+  utf8::Decoder decoder;
+  size_t length = 0;
+
+  bool Put(const uint8_t* bytes, size_t count) {
+    uint32_t before = decoder.Substituted();
+    if (length + count > kScriptCapacity) return false;
+    for (size_t i = 0; i < count; ++i) ScriptBuffer[length++] = bytes[i];
+    if (decoder.Substituted() != before && count > 0) {
+      if (ScriptSubstitutionCount < kSubstitutionsKept) {
+        ScriptSubstitutions[ScriptSubstitutionCount] =
+            Substitution{static_cast<uint16_t>(length), decoder.LastSubstitutedCodePoint()};
+      }
+      ++ScriptSubstitutionCount;
+    }
+    return true;
+  }
+  bool Feed(uint8_t byte) {
+    uint8_t out[4];
+    return Put(out, decoder.Feed(byte, out));
+  }
+};
+
+}  // namespace
+
+CharsetSetting ScriptCharset() {
+  const char* setting = getenv("VELTRAX_SCRIPT_CHARSET");
+  if (setting == nullptr) return CharsetSetting::kAuto;
+  if (strcasecmp(setting, "utf-8") == 0 || strcasecmp(setting, "utf8") == 0) return CharsetSetting::kUtf8;
+  if (strcasecmp(setting, "cp437") == 0 || strcasecmp(setting, "ibm437") == 0) return CharsetSetting::kCodePage437;
+  return CharsetSetting::kAuto;
+}
 
 bool LoadScript(platform::TextFileHandle& file) {
+  CharsetSetting charset = ScriptCharset();
   ScriptLength = static_cast<uint16_t>(file.ReadBytes(ScriptBuffer, kScriptCapacity));
-  return file.AtEnd();
+  ScriptBytesRead = ScriptLength;
+  bool complete = file.AtEnd();
+  ScriptReading = Reading::kCodePage437;
+  ScriptSubstitutionCount = 0;
+  if (charset != CharsetSetting::kCodePage437) {
+    utf8::Scan scan;
+    for (uint16_t i = 0; i < ScriptLength; ++i) scan.Feed(ScriptBuffer[i]);
+    bool as_utf8 = charset == CharsetSetting::kUtf8 || (complete ? scan.IsUtf8Text() : scan.ValidSoFar());
+    if (as_utf8) {
+      // Converted in place: no byte of UTF-8 becomes more than one shown.
+      Converter converter;
+      for (uint16_t i = 0; i < ScriptLength; ++i) converter.Feed(ScriptBuffer[i]);
+      bool fits = true;
+      uint8_t chunk[1024];
+      while (!complete && fits) {
+        size_t count = file.ReadBytes(chunk, sizeof chunk);
+        ScriptBytesRead += static_cast<uint32_t>(count);
+        for (size_t i = 0; i < count && fits; ++i) {
+          scan.Feed(chunk[i]);
+          // Not UTF-8 after all: code page 437 that is too long.
+          fits = (charset == CharsetSetting::kUtf8 || scan.ValidSoFar()) && converter.Feed(chunk[i]);
+        }
+        complete = file.AtEnd();
+      }
+      uint8_t last[4];
+      if (!fits || !converter.Put(last, converter.decoder.Finish(last))) return false;
+      ScriptLength = static_cast<uint16_t>(converter.length);
+      ScriptReading = Reading::kUtf8;
+    }
+  }
+  ScriptLineFeedsOnly = std::memchr(ScriptBuffer, '\r', ScriptLength) == nullptr;
+  return complete;
 }
 
 BoundedString<64> ScriptFileName(std::string_view word) {
   BoundedString<64> name(word);
-  if (FindFirst(name, '.') == 0) name.Append(".VXC");
+  if (!HasExtension(name)) name.Append(".VXC");
   return name;
 }
 

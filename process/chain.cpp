@@ -179,6 +179,7 @@ void MakeStateSound(SharedState& state) {
     shadow.sgr = terminal::kUnknownSgr;
   }
   shadow.scroll_region_set = shadow.scroll_region_set != 0;
+  if (shadow.view_top < 0 || shadow.view_top >= screen::kRows) shadow.view_top = 0;
   shadow.repaint = shadow.repaint != 0;
   ChainState& chain = state.chain;
   chain.mode.saved = chain.mode.saved != 0;

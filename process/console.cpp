@@ -47,6 +47,7 @@ keys::Key NextKey() {
     platform::RuntimeErrorExit(platform::kDeviceReadFault, platform::IoSite::kConsoleRead);
   }
   if (key.kind == keys::Key::kBreak) CtrlBreak();
+  if (key.kind == keys::Key::kQuit) process::QuitChain();
   return key;
 }
 
@@ -209,10 +210,8 @@ size_t ReadInputLine(char* out, size_t capacity) {
     }
     if (byte == 10) break;
     if (byte == 8) {
-      if (count > 0) {
-        --count;
-        WriteText("\b \b");
-      }
+      // The echo shows the line kept: a bell took no column to rub out.
+      if (count > 0 && typed[--count] != 7) WriteText("\b \b");
       continue;
     }
     if (count < keyboard::kInputLineLimit) {

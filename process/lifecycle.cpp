@@ -146,9 +146,12 @@ void Exit(int code) {
 }
 
 void EndChain(int code) {
-  console::State().chain.chain_exit_code = static_cast<uint8_t>(code);
+  console::State().chain.quitting = static_cast<uint8_t>(code);
+  keyboard::Discard();
   Exit(code);
 }
+
+void QuitChain() { EndChain(kQuitExitCode); }
 
 void Reset() {
   g_exiting = 0;

@@ -10,6 +10,13 @@ class TextFileHandle;
 
 namespace process {
 
+// The exit code of every level after the quit key (Ctrl-\), as after SIGQUIT.
+inline constexpr int kQuitExitCode = 128 + SIGQUIT;
+
+// The quit key: this level ends, and every level that waits for it ends as
+// soon as it returns. Terminal restored, files flushed.
+[[noreturn]] void QuitChain();
+
 // Installs the handlers that restore the terminal when a signal ends the
 // program. Called before the terminal's mode is first changed.
 void Setup();

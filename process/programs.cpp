@@ -83,9 +83,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   }
   // Whatever the program did to the shared memory, it is sound again.
   console::MakeStateSound(console::State());
-  if (started == 0 && kind == ProgramKind::kInterpreter && console::State().chain.chain_exit_code != 0) {
-    process::Exit(console::State().chain.chain_exit_code);
-  }
+  if (console::State().chain.quitting) process::EndChain(console::State().chain.quitting);
   console::TakeTypedAhead();
   console::State().chain.handover_parent = 0;
   terminal::IgnoreBreak(false);
@@ -132,12 +130,8 @@ void RunShell() {
   Spawn(start, shell, "", ProgramKind::kForeign);
 }
 
-void RunInterpreter(std::string_view launcher_name, std::string_view tail) {
-  char argument_zero[kPathLimit + 1];
-  size_t length = launcher_name.size() < kPathLimit ? launcher_name.size() : kPathLimit;
-  std::memcpy(argument_zero, launcher_name.data(), length);
-  argument_zero[length] = '\0';
-  Spawn("/proc/self/exe", argument_zero, tail, ProgramKind::kInterpreter);
+void RunInterpreter(std::string_view tail) {
+  Spawn("/proc/self/exe", program_invocation_name, tail, ProgramKind::kInterpreter);
 }
 
 }  // namespace platform

@@ -17,8 +17,11 @@ enum class ProgramKind {
 void RunProgram(std::string_view path, std::string_view tail,
                 ProgramKind kind = ProgramKind::kForeign);
 
-// Runs this interpreter's own executable, whatever name the launcher writes.
-void RunInterpreter(std::string_view launcher_name, std::string_view tail);
+// Runs this interpreter's own executable again, under the name it was started
+// with. The language's launchers wrote the interpreter's file name in three
+// mixtures of case (~DO "Veltrax.exe", ~CALL "VELTRAX.Exe", the conditional
+// calls "Veltrax.Exe"); file names ignore case, so all three are this program.
+void RunInterpreter(std::string_view tail);
 
 // Runs the user's command shell ($SHELL, else /bin/sh), interactive and
 // without arguments, and waits for it.

@@ -1,4 +1,4 @@
-// Runtime errors, for the file layer and the console alike.
+// Runtime errors and failures, for the file layer, the console and the programs alike.
 #include "process/runtime_error.h"
 
 #include <errno.h>
@@ -8,9 +8,37 @@
 
 #include "process/console.h"
 #include "process/lifecycle.h"
+#include "text/bounded_string.h"
 
 namespace platform {
 namespace {
+
+struct Meaning {
+  int code;
+  const char* words;
+};
+
+// The classic numbering, in the words a user reads.
+constexpr Meaning kMeanings[] = {
+    {kFileNotFound, "file not found"},
+    {kPathNotFound, "path not found"},
+    {kTooManyOpenFiles, "too many open files"},
+    {kAccessDenied, "access denied"},
+    {kDiskReadError, "disk read error"},
+    {kDiskWriteError, "disk write error"},
+    {kFileNotOpen, "file not open"},
+    {kFileNotOpenForInput, "file not open for input"},
+    {kFileNotOpenForOutput, "file not open for output"},
+    {kDeviceWriteFault, "device write fault"},
+    {kDeviceReadFault, "device read fault"},
+};
+
+const char* MeaningOf(int code) {
+  for (const Meaning& meaning : kMeanings) {
+    if (meaning.code == code) return meaning.words;
+  }
+  return "runtime error";
+}
 
 void WriteError(std::string_view text) {
   ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
@@ -19,7 +47,24 @@ void WriteError(std::string_view text) {
 
 }  // namespace
 
-void RuntimeErrorExit(int code, IoSite site, int os_error, std::string_view subject) {
+void ReportFailure(std::string_view subject, std::string_view reason) {
+  if (isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) return;
+  WriteError(program_invocation_short_name);
+  WriteError(": ");
+  if (!subject.empty()) {
+    WriteError(subject);
+    WriteError(": ");
+  }
+  WriteError(reason);
+  WriteError("\n");
+}
+
+void Fail(int code, std::string_view subject, std::string_view reason) {
+  ReportFailure(subject, reason);
+  process::Exit(code);
+}
+
+void RuntimeErrorExit(int code, IoSite site, int os_error, std::string_view subject, std::string_view reason) {
   process::BeginExit();
   static const char kHex[] = "0123456789ABCDEF";
   char message[40] = "Runtime error ";
@@ -37,16 +82,21 @@ void RuntimeErrorExit(int code, IoSite site, int os_error, std::string_view subj
   message[length++] = '.';
   console::WriteText(std::string_view(message, length));
   console::WriteNewLine();
-  if (os_error != 0 && !isatty(STDERR_FILENO)) {
-    WriteError(program_invocation_short_name);
-    WriteError(": ");
-    if (!subject.empty()) {
-      WriteError(subject);
-      WriteError(": ");
-    }
-    WriteError(strerror(os_error));
-    WriteError("\n");
+  char words[160];
+  size_t count = 0;
+  auto add = [&](std::string_view text) {
+    size_t taken = text.size() < sizeof words - count ? text.size() : sizeof words - count;
+    std::memcpy(words + count, text.data(), taken);
+    count += taken;
+  };
+  // "runtime error 103 at 0001:0006: file not open" names the place when no file does.
+  if (subject.empty()) {
+    add("runtime error ");
+    add(std::string_view(message + 14, length - 15));
+    add(": ");
   }
+  add(!reason.empty() ? reason : os_error != 0 ? std::string_view(strerror(os_error)) : std::string_view(MeaningOf(code)));
+  ReportFailure(subject, std::string_view(words, count));
   process::Exit(code);
 }
 

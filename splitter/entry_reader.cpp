@@ -31,7 +31,7 @@ Step Feed(EntryReader& reader, uint8_t byte) {
 
 BoundedString<255> ScriptFileName(std::string_view entry_name) {
   BoundedString<255> name(entry_name);
-  if (FindFirst(name, '.') == 0) name.Append(".VXC");
+  if (!HasExtension(name)) name.Append(".VXC");
   return UpperCased<255>(name);
 }
 

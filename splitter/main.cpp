@@ -10,6 +10,7 @@
 #include "process/console.h"
 #include "devices/dos_names.h"
 #include "process/lifecycle.h"
+#include "process/runtime_error.h"
 #include "devices/text_file.h"
 #include "splitter/entry_reader.h"
 
@@ -93,9 +94,10 @@ void ShowNotice(std::initializer_list<std::string_view> pieces) {
   g_any_notice = true;
 }
 
+// A notice is a script not written as the file asked: the run failed in part.
 [[noreturn]] void Finish() {
   if (g_any_notice) console::MoveCursor(1, g_next_notice_row);
-  process::Exit(0);
+  process::Exit(g_any_notice ? 1 : 0);
 }
 
 // Why no script is written under a name; empty when it is written.
@@ -124,11 +126,14 @@ void Split(platform::TextFileHandle& source) {
     if (source.AtPhysicalEnd()) {
       if (reader.phase == splitter::Phase::kName) {
         ShowNotice({g_source_name, " ends inside the name of an entry: no script written for it"});
+        platform::ReportFailure(g_source_name, "ends inside the name of an entry: no script written for it");
       } else if (reader.phase == splitter::Phase::kBody && writing) {
         script.Close();
         ShowNotice({g_source_name, " ends inside Script ", script_name, ": the bytes read are kept"});
+        platform::ReportFailure(script_name, "the linked-scripts file ends inside it: the bytes read are kept");
       } else if (reader.phase == splitter::Phase::kBody) {
         ShowNotice({g_source_name, " ends inside Script ", script_name});
+        platform::ReportFailure(script_name, "the linked-scripts file ends inside it: not written");
       }
       return;
     }
@@ -154,6 +159,9 @@ void Split(platform::TextFileHandle& source) {
         writing = refusal.empty();
         if (!writing) {
           ShowNotice({"Skipped Script ", script_name, refusal});
+          BoundedString<255> reason("not written: ");
+          reason.Append(refusal.substr(2));
+          platform::ReportFailure(script_name, reason);
           break;
         }
         ShowProgress(script_name);
@@ -185,10 +193,10 @@ int main(int argc, char** argv) {
   console::Initialise();
   if (platform::ArgumentCount() < 1) {
     ShowUsage();
-    process::Exit(0);
+    platform::Fail(2, "", "no linked-scripts file given (usage: vxsplit FILE)");
   }
   BoundedString<255> source_name = platform::Argument(1);
-  if (FindFirst(source_name, '.') == 0) source_name.Append(".VXL");
+  if (!HasExtension(source_name)) source_name.Append(".VXL");
   platform::TextFileHandle source;
   source.Assign(source_name);
   source.OpenForReading();

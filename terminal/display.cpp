@@ -89,9 +89,20 @@ void SetTerminalCursor(int column, int row) {
 void Finish() {
   if (!terminal::OutputIsTerminal() || g_broken || g_screen == nullptr) return;
   Render();
-  bool visible = g_screen->cursor_row <= terminal::Rows() && g_screen->cursor_column <= terminal::Columns();
+  // On a terminal smaller than the window the notice goes, and the cursor is
+  // where the shown rows have it.
+  bool small = g_shadow->notice_columns != 0;
+  int shown_rows = small ? terminal::Rows() - 1 : terminal::Rows();
+  int row = g_screen->cursor_row - g_shadow->view_top;
+  bool visible = row >= 1 && row <= shown_rows && g_screen->cursor_column <= terminal::Columns();
+  if (small) {
+    g_frame.Append("\x1b[");
+    g_frame.AppendNumber(terminal::Rows());
+    g_frame.Append(";1H\x1b[0m\x1b[2K");  // EL 2, ECMA-48 8.3.41
+    g_shadow->notice_columns = 0;
+  }
   int column = visible ? g_screen->cursor_column : 0;
-  int row = visible ? g_screen->cursor_row : 0;
+  row = visible ? row : 0;
   terminal::AppendRestore(g_frame, column, row);
   g_frame.Flush();
   g_shadow->scroll_region_set = 0;

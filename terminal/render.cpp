@@ -31,7 +31,10 @@ struct Frame {
   const RenderOptions& options;
   FrameSink& out;
   bool draw_pristine;
+  int view_rows;  // rows of the window the terminal shows
 };
+
+bool IsSmall(TerminalSize size) { return size.columns < kColumns || size.rows < kRows; }
 
 void MoveTo(Frame& frame, int column, int row) {
   if (frame.shadow.cursor_column == column && frame.shadow.cursor_row == row) return;
@@ -85,7 +88,7 @@ void ForgetCells(Shadow& shadow) {
 // inside the scroll region 1-25, not a repaint.
 void SendScrolls(Frame& frame, uint32_t count) {
   Shadow& shadow = frame.shadow;
-  if (count >= static_cast<uint32_t>(kRows) || frame.size.rows < kRows) {
+  if (count >= static_cast<uint32_t>(kRows) || IsSmall(frame.size)) {
     // Nothing of the old rows stays in place: every cell is drawn again.
     ForgetCells(shadow);
     frame.draw_pristine = true;
@@ -112,10 +115,10 @@ void SendScrolls(Frame& frame, uint32_t count) {
 void DrawCells(Frame& frame) {
   const screen::Screen& screen = frame.screen;
   Shadow& shadow = frame.shadow;
-  int rows = frame.size.rows < kRows ? frame.size.rows : kRows;
+  int top = shadow.view_top;
   int columns = frame.size.columns < kColumns ? frame.size.columns : kColumns;
   auto skipped = [&](int row, int column) { return screen.pristine[row][column] && !frame.draw_pristine; };
-  for (int row = 0; row < rows; ++row) {
+  for (int row = top; row < top + frame.view_rows; ++row) {
     int column = 0;
     while (column < columns) {
       screen::Cell cell = screen.cells[row][column];
@@ -134,7 +137,7 @@ void DrawCells(Frame& frame) {
         // does back-colour erase, and tmux does not report such cells: keep
         // erasing for black, where every terminal agrees.
         if (run >= kEraseRunMinimum && (cell.attribute & 0x70) == 0) {
-          MoveTo(frame, column + 1, row + 1);
+          MoveTo(frame, column + 1, row + 1 - top);
           UseAttribute(frame, cell.attribute, true);
           frame.out.Append("\x1b[");  // ECH, ECMA-48 8.3.38: erases in the current background
           frame.out.AppendNumber(run);
@@ -144,7 +147,7 @@ void DrawCells(Frame& frame) {
           continue;
         }
       }
-      MoveTo(frame, column + 1, row + 1);
+      MoveTo(frame, column + 1, row + 1 - top);
       UseAttribute(frame, cell.attribute, IsBlank(cell.character));
       const glyphs::Utf8Glyph& glyph = glyphs::Utf8(cell.character);
       frame.out.Append(glyph.bytes, glyph.length);
@@ -177,6 +180,34 @@ void EraseOutside(Frame& frame) {
 
 uint32_t Smaller(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
+// The rows the terminal shows: from the first, or up to the cursor's row when
+// that lies below them, so that the row with the cursor is always seen.
+void FollowCursor(Frame& frame) {
+  Shadow& shadow = frame.shadow;
+  int row = frame.screen.cursor_row;  // 1-based
+  int top = row <= frame.view_rows ? 0 : row - frame.view_rows;
+  if (top == shadow.view_top) return;
+  shadow.view_top = static_cast<int16_t>(top);
+  ForgetCells(shadow);  // every shown row now holds another of the window's
+  frame.draw_pristine = true;
+}
+
+// Reverse video on the terminal's last row, cut to its width.
+void DrawNotice(Frame& frame) {
+  Shadow& shadow = frame.shadow;
+  if (shadow.notice_columns == frame.size.columns && shadow.notice_rows == frame.size.rows) return;
+  MoveTo(frame, 1, frame.size.rows);
+  frame.out.Append("\x1b[0;7m");  // SGR 7, ECMA-48 8.3.117
+  size_t length = sizeof kSmallTerminalNotice - 1;
+  if (length > static_cast<size_t>(frame.size.columns)) length = static_cast<size_t>(frame.size.columns);
+  frame.out.Append(kSmallTerminalNotice, length);
+  frame.out.Append("\x1b[K");  // the rest of the row in the same pen
+  frame.shadow.sgr = kUnknownSgr;
+  shadow.cursor_column = 0;
+  shadow.notice_columns = static_cast<int16_t>(frame.size.columns);
+  shadow.notice_rows = static_cast<int16_t>(frame.size.rows);
+}
+
 }  // namespace
 
 void FrameSink::Append(const char* text, size_t count) {
@@ -206,6 +237,7 @@ void InitialiseShadow(Shadow& shadow) {
 
 void ForgetShadow(Shadow& shadow, const screen::Screen& screen) {
   ForgetCells(shadow);
+  shadow.notice_columns = 0;
   shadow.scrolls_seen = screen.scrolls;
   shadow.cursor_column = 0;
   shadow.sgr = kUnknownSgr;
@@ -214,15 +246,19 @@ void ForgetShadow(Shadow& shadow, const screen::Screen& screen) {
 
 void RenderFrame(const screen::Screen& screen, Shadow& shadow, TerminalSize size, const RenderOptions& options,
                  FrameSink& out) {
-  Frame frame{screen, shadow, size, options, out, options.draw_pristine};
+  bool small = IsSmall(size) && size.rows >= 2 && size.columns >= 1;
+  int view_rows = small ? size.rows - 1 : (size.rows < kRows ? size.rows : kRows);
+  Frame frame{screen, shadow, size, options, out, options.draw_pristine, view_rows};
   if (shadow.repaint) {
     shadow.repaint = 0;
     shadow.scrolls_seen = screen.scrolls;
     shadow.cursor_column = 0;
     shadow.sgr = kUnknownSgr;
+    shadow.notice_columns = 0;
     ForgetCells(shadow);
     frame.draw_pristine = true;
   }
+  if (!small) shadow.view_top = 0;
   // Scrolls before the last clear need not be shown: every row is drawn anew.
   uint32_t scrolls = Smaller(screen.scrolls - shadow.scrolls_seen, screen.scrolls - screen.scrolls_at_clear);
   shadow.scrolls_seen = screen.scrolls;
@@ -234,9 +270,16 @@ void RenderFrame(const screen::Screen& screen, Shadow& shadow, TerminalSize size
     shadow.erase_outside = 0;
     EraseOutside(frame);
   }
+  if (small) {
+    FollowCursor(frame);
+    DrawNotice(frame);
+  } else {
+    shadow.notice_columns = 0;
+  }
   DrawCells(frame);
-  if (screen.cursor_row <= size.rows && screen.cursor_column <= size.columns) {
-    MoveTo(frame, screen.cursor_column, screen.cursor_row);
+  int cursor_row = screen.cursor_row - shadow.view_top;
+  if (cursor_row >= 1 && cursor_row <= view_rows && screen.cursor_column <= size.columns) {
+    MoveTo(frame, screen.cursor_column, cursor_row);
   }
 }
 

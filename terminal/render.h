@@ -27,7 +27,16 @@ struct Shadow {
   uint8_t erase_outside;       // blank what the terminal shows beyond the window (its own reflow, others' text)
   uint32_t scrolls_seen;       // the screen's scroll count when last shown
   uint32_t bells_seen;
+  // A terminal smaller than the window shows its rows from view_top + 1 on
+  // (0 while the cursor's row is among the first ones, else so that the
+  // cursor's row is the last shown) and a notice on its last row.
+  int16_t view_top;
+  int16_t notice_columns;      // the width the notice was drawn for, 0 for none
+  int16_t notice_rows;
 };
+
+// What a terminal smaller than the window says on its last row.
+inline constexpr const char kSmallTerminalNotice[] = " The window is 80 x 25: enlarge this terminal to see all of it ";
 
 // Nothing known: the terminal's own text shows wherever the screen is pristine.
 void InitialiseShadow(Shadow& shadow);

@@ -84,6 +84,17 @@ inline std::string_view SubstringFrom(std::string_view text, long start) {
   return text.substr(static_cast<size_t>(start) - 1);
 }
 
+// True when the last component of a file name ("\\" or "/" before it) holds
+// a ".": the default extension is added to a name without one, whatever dots
+// its folders have ("..\\DEMO" is DEMO in the folder above).
+inline bool HasExtension(std::string_view name) {
+  size_t start = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\\' || name[i] == '/') start = i + 1;
+  }
+  return name.find('.', start) != std::string_view::npos;
+}
+
 // Only "a" to "z" change; every other byte, those above 127 included, stays.
 inline uint8_t UpperCaseLetter(uint8_t byte) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;

@@ -158,7 +158,10 @@ void KeyDecoder::Take(const Unread& unread, int64_t now_ms) {
   int keys = unread.key_count < Unread::kKeyCapacity ? unread.key_count : Unread::kKeyCapacity;
   for (int i = 0; i < keys; ++i) {
     Key key = unread.keys[i];
-    if (key.kind == Key::kCharacter || key.kind == Key::kExtended || key.kind == Key::kBreak) Push(key);
+    if (key.kind == Key::kCharacter || key.kind == Key::kExtended || key.kind == Key::kBreak ||
+        key.kind == Key::kQuit) {
+      Push(key);
+    }
   }
   int bytes = unread.byte_count < Unread::kByteCapacity ? unread.byte_count : Unread::kByteCapacity;
   for (int i = 0; i < bytes; ++i) Feed(unread.bytes[i], now_ms);
@@ -172,6 +175,8 @@ void KeyDecoder::FeedFresh(uint8_t byte, int64_t now_ms) {
     pending_since_ = now_ms;
   } else if (byte == 0x03) {
     Push(Key{Key::kBreak, 0});  // ETX: Ctrl-C arriving as a byte
+  } else if (byte == 0x1C) {
+    Push(Key{Key::kQuit, 0});  // FS: Ctrl-\, the quit key of Linux terminals
   } else if (byte == 0x00) {
     Push(Key{Key::kExtended, kCtrlAt});
   } else if (byte == 0x7F) {

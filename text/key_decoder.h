@@ -16,7 +16,7 @@ enum ScanCode : uint8_t {
 };
 
 struct Key {
-  enum Kind : uint8_t { kCharacter, kExtended, kBreak };
+  enum Kind : uint8_t { kCharacter, kExtended, kBreak, kQuit };  // kQuit: Ctrl-\, the whole chain ends
   Kind kind;
   uint8_t code;  // the code-page-437 byte, or the scan code of an extended key
 };

@@ -2,6 +2,9 @@
 // counted at a time.
 #include "textconv/conversion.h"
 
+#include "language/script.h"
+#include "text/utf8.h"
+
 namespace textconv {
 
 LineStep Feed(LineReader& reader, uint8_t byte) {
@@ -25,6 +28,11 @@ LineStep Feed(LineReader& reader, uint8_t byte) {
         reader.phase = LinePhase::kAfterCarriageReturn;
         return LineStep::kLineDone;
       }
+      // A Linux text ends its lines with line feeds alone.
+      if (byte == kLineFeed) {
+        reader.phase = LinePhase::kBetweenLines;
+        return LineStep::kLineDone;
+      }
       if (byte == kCtrlZ) {
         reader.phase = LinePhase::kEnded;
         return LineStep::kLastLine;
@@ -41,36 +49,155 @@ bool FinishText(LineReader& reader) {
   return pending;
 }
 
-void ConvertText(platform::TextFileHandle& text, platform::TextFileHandle& script, ShowProgress show) {
-  script.Write(kOpeningLine);
+namespace {
+
+// The bytes of the text as code page 437: UTF-8 converted, any other byte as
+// it is. A text read as it comes is UTF-8 only while it is valid UTF-8.
+class TextBytes {
+ public:
+  enum class Reading : uint8_t { kCodePage437, kUtf8, kUtf8WhileValid };
+  TextBytes(platform::TextFileHandle& text, Reading reading) : text_(text), reading_(reading) {}
+  // False at the physical end.
+  bool Next(uint8_t* byte) {
+    while (head_ == tail_) {
+      if (ended_) return false;
+      head_ = 0;
+      tail_ = 0;
+      if (text_.AtPhysicalEnd()) {
+        ended_ = true;
+        for (size_t i = 0; i < held_; ++i) pending_[tail_++] = held_bytes_[i];  // a character cut off
+        if (reading_ == Reading::kUtf8) tail_ = decoder_.Finish(pending_);
+        continue;
+      }
+      Take(text_.ReadByte());
+    }
+    *byte = pending_[head_++];
+    return true;
+  }
+
+ private:
+  void Take(uint8_t raw) {
+    if (reading_ == Reading::kCodePage437) {
+      pending_[tail_++] = raw;
+    } else if (reading_ == Reading::kUtf8) {
+      tail_ = decoder_.Feed(raw, pending_);
+    } else {
+      held_bytes_[held_++] = raw;
+      scan_.Feed(raw);
+      if (!scan_.ValidSoFar()) {
+        // Not UTF-8 after all: the bytes of this character, and all after, as they are.
+        for (size_t i = 0; i < held_; ++i) pending_[tail_++] = held_bytes_[i];
+        held_ = 0;
+        reading_ = Reading::kCodePage437;
+      } else if (scan_.BetweenCharacters()) {
+        for (size_t i = 0; i < held_; ++i) tail_ += decoder_.Feed(held_bytes_[i], pending_ + tail_);
+        held_ = 0;
+      }
+    }
+  }
+
+  platform::TextFileHandle& text_;
+  Reading reading_;
+  utf8::Scan scan_;
+  utf8::Decoder decoder_;
+  uint8_t held_bytes_[4] = {};
+  size_t held_ = 0;
+  uint8_t pending_[8] = {};
+  size_t head_ = 0;
+  size_t tail_ = 0;
+  bool ended_ = false;
+};
+
+void WriteLine(platform::TextFileHandle& script, std::string_view line, size_t* size) {
+  script.Write(line);
   script.WriteLineEnd();
-  int32_t next_line = 1;
-  show(next_line);
+  *size += line.size() + 2;
+}
+
+}  // namespace
+
+bool ReadAsUtf8(platform::TextFileHandle& text) {
+  switch (language::ScriptCharset()) {
+    case language::CharsetSetting::kUtf8:
+      return true;
+    case language::CharsetSetting::kCodePage437:
+      return false;
+    case language::CharsetSetting::kAuto:
+      break;
+  }
+  // A text that can be read twice is judged whole; one from a pipe as it comes.
+  if (!text.Rewindable()) return true;
+  utf8::Scan scan;
+  uint8_t chunk[1024];
+  while (!text.AtEnd()) {
+    size_t count = text.ReadBytes(chunk, sizeof chunk);
+    for (size_t i = 0; i < count; ++i) scan.Feed(chunk[i]);
+    if (!scan.ValidSoFar()) break;
+  }
+  text.Rewind();
+  return scan.IsUtf8Text();
+}
+
+Conversion ConvertText(platform::TextFileHandle& text, platform::TextFileHandle& script, ShowProgress show,
+                       OpenPart open_part) {
+  TextBytes::Reading reading = TextBytes::Reading::kCodePage437;
+  if (ReadAsUtf8(text)) {
+    bool judged = language::ScriptCharset() == language::CharsetSetting::kUtf8 || text.Rewindable();
+    reading = judged ? TextBytes::Reading::kUtf8 : TextBytes::Reading::kUtf8WhileValid;
+  }
+  TextBytes bytes(text, reading);
+  platform::TextFileHandle* part = &script;
+  platform::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
+  Conversion result{1, 1, true};
+  size_t size = 0;
+  WriteLine(*part, kOpeningLine, &size);
+  show(result.next_line);
   int page_lines = 0;
   LineReader reader;
   while (true) {
     LineStep step;
-    if (text.AtPhysicalEnd()) {
+    uint8_t byte;
+    if (!bytes.Next(&byte)) {
       step = FinishText(reader) ? LineStep::kLastLine : LineStep::kEnd;
     } else {
-      step = Feed(reader, text.ReadByte());
+      step = Feed(reader, byte);
     }
     if (step == LineStep::kLineDone || step == LineStep::kLastLine) {
-      script.Write(reader.line);
-      script.WriteLineEnd();
+      WriteLine(*part, reader.line, &size);
       if (++page_lines == kLinesPerPage) {
-        script.Write(kPageBreakLine);
-        script.WriteLineEnd();
         page_lines = 0;
+        // A script holds 32,670 bytes: one that could not take another page
+        // goes on in the next part, which its last page break starts.
+        if (size + kPageBreakLine.size() + 2 + kLongestPage + kClosingLine.size() + 2 > kScriptLimit) {
+          platform::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
+          if (result.parts == kMostParts || !open_part(result.parts + 1, next)) {
+            result.whole = false;
+            break;
+          }
+          BoundedString<255> continuation(kPageBreakLine.substr(0, kPageBreakLine.size() - 1));
+          continuation.Append("~DO ");
+          continuation.Append(next.Name());
+          continuation.Append(" 1~");
+          WriteLine(*part, continuation, &size);
+          part->Flush();
+          if (part != &script) part->Close();
+          ++result.parts;
+          part = &next;
+          size = 0;
+          WriteLine(*part, kOpeningLine, &size);
+        } else {
+          WriteLine(*part, kPageBreakLine, &size);
+        }
       }
       // In the file before the screen counts it: a count shown is never ahead of the file.
-      script.Flush();
-      show(++next_line);
+      part->Flush();
+      show(++result.next_line);
     }
     if (step == LineStep::kLastLine || step == LineStep::kEnd) break;
   }
-  script.Write(kClosingLine);
-  script.WriteLineEnd();
+  WriteLine(*part, kClosingLine, &size);
+  if (part != &script) part->Close();
+  return result;
 }
 
 }  // namespace textconv

@@ -33,7 +33,7 @@ enum class LinePhase : uint8_t {
 // What the caller does after the byte it has just fed.
 enum class LineStep : uint8_t {
   kMore,      // feed the next byte
-  kLineDone,  // a carriage return ended `line`
+  kLineDone,  // a line end (carriage return, carriage return and line feed, or line feed) ended `line`
   kLastLine,  // a Ctrl-Z ended `line` and the text with it
   kEnd,       // a Ctrl-Z between lines ended the text
 };
@@ -43,8 +43,9 @@ struct LineReader {
   TextLine line;  // complete after kLineDone or kLastLine, until the next byte is fed
 };
 
-// Advances the reader over one byte of the text. A lone line feed is a
-// character of the line; once the text has ended every byte yields kEnd.
+// Advances the reader over one byte of the text. A line feed that follows no
+// carriage return ends a line too, as Linux texts end them; once the text has
+// ended every byte yields kEnd.
 LineStep Feed(LineReader& reader, uint8_t byte);
 
 // At the physical end of the text: true when a last line without a line end
@@ -55,10 +56,32 @@ bool FinishText(LineReader& reader);
 // read, then once after every line.
 using ShowProgress = void (*)(int32_t next_line);
 
+// How scripts are written: each holds what the interpreter loads, and a text
+// longer than one goes on in parts, each started by the last page break of the
+// one before; so many parts that a chain of them would go too deep are not made.
+inline constexpr size_t kScriptLimit = 32670;
+inline constexpr size_t kLongestPage = kLinesPerPage * (screen::kColumns + 2);
+inline constexpr int kMostParts = 150;
+
+// Opens part `number` (2, 3, ...) for writing; false when it may not be written.
+using OpenPart = bool (*)(int number, platform::TextFileHandle& part);
+
+struct Conversion {
+  int parts;          // scripts written
+  int32_t next_line;  // the number of the next line: the lines converted and one
+  bool whole;         // false when the text needed more parts than may be made, or one could not be
+};
+
+// True when the text is to be read as UTF-8: as VELTRAX_SCRIPT_CHARSET says,
+// else when it is valid UTF-8 with multi-byte sequences (a text that can be
+// read only once, from a pipe, is taken as UTF-8).
+bool ReadAsUtf8(platform::TextFileHandle& text);
+
 // Writes the opening line, every line of `text` (up to a Ctrl-Z or the physical
-// end) with a page-break line after every 22nd, and the closing line; the
-// script is flushed after every text line. Both files are open; neither is
-// closed. Nothing of `text` after a Ctrl-Z is read.
-void ConvertText(platform::TextFileHandle& text, platform::TextFileHandle& script, ShowProgress show);
+// end) with a page-break line after every 22nd, and the closing line; each
+// part is flushed after every text line. UTF-8 is read as the code-page-437
+// characters it stands for. Both files are open; neither is closed.
+Conversion ConvertText(platform::TextFileHandle& text, platform::TextFileHandle& script, ShowProgress show,
+                       OpenPart open_part);
 
 }  // namespace textconv

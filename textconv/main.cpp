@@ -1,6 +1,8 @@
 // VXCONV: turns a text file into a command script that shows it page by page.
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 #include "process/console.h"
 #include "devices/dos_names.h"
 #include "process/lifecycle.h"
+#include "process/runtime_error.h"
 #include "devices/text_file.h"
 #include "textconv/conversion.h"
 
@@ -54,6 +57,52 @@ bool ScriptExists(platform::TextFileHandle& script) {
   return stat(resolved.path, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+BoundedString<255> g_script_name;  // upper-cased, as it is created
+BoundedString<255> g_text_name;
+BoundedString<255> g_refused;      // a part that could not be written, and why
+
+// Part 2 of BOOK.VXC is BOOK-2.VXC: the number before the last part's extension.
+BoundedString<255> PartName(int number) {
+  std::string_view name = g_script_name;
+  size_t start = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\\' || name[i] == '/') start = i + 1;
+  }
+  size_t dot = name.find('.', start);
+  if (dot == std::string_view::npos) dot = name.size();
+  char digits[12];
+  BoundedString<255> part(name.substr(0, dot));
+  part.Append("-");
+  part.Append(std::string_view(digits, FormatDecimal(number, digits)));
+  part.Append(name.substr(dot));
+  return part;
+}
+
+// A file of a part's name is overwritten only when it is a converted script,
+// say the part of an earlier conversion.
+bool OpenPart(int number, platform::TextFileHandle& part) {
+  BoundedString<255> name = PartName(number);
+  part.Assign(name);
+  if (name.Size() > 79 || dos_names::NameSameFile(part.Name(), g_text_name)) {
+    g_refused = name;
+    g_refused.Append(": cannot be the name of a part");
+    return false;
+  }
+  if (part.OpenForReading(platform::OnFailure::kRecord)) {
+    uint8_t start[textconv::kOpeningLine.size()];
+    size_t count = part.ReadBytes(start, sizeof start);
+    part.Close();
+    if (std::string_view(reinterpret_cast<char*>(start), count) != textconv::kOpeningLine) {
+      g_refused = name;
+      g_refused.Append(": exists and is no converted script: not overwritten");
+      return false;
+    }
+  }
+  platform::LastIoError();
+  part.CreateForWriting();
+  return true;
+}
+
 void ShowProgress(int32_t next_line) {
   if (next_line == 1) {
     console::MoveCursor(1, kProgressRow);
@@ -77,7 +126,7 @@ int main(int argc, char** argv) {
   if (platform::ArgumentCount() < 2) {
     WriteLine("Syntax:  VXCONV <textfilename> <scriptname>");
     WriteLine("Example: VXCONV VELTRAX.DOC VELTRAX.VXC ");
-    process::Exit(0);
+    platform::Fail(2, "", "a text file and a script name are needed (usage: vxconv TEXT SCRIPT)");
   }
 
   // Opened once and read from that open: a pipe's text is not used up by a test.
@@ -85,12 +134,13 @@ int main(int argc, char** argv) {
   text.Assign(platform::Argument(1));
   bool text_found = text.OpenForReading(platform::OnFailure::kRecord);
   platform::LastIoError();
+  int why_not_found = platform::LastOsError();
   BoundedString<255> shown_text = UpperCased<255>(platform::Argument(1));
   BoundedString<255> script_name = UpperCased<255>(platform::Argument(2));
   if (!text_found) {
     console::WriteText(shown_text);
     WriteLine(" not found");
-    process::Exit(0);
+    platform::Fail(1, platform::Argument(1), why_not_found != 0 ? strerror(why_not_found) : "cannot be read");
   }
 
   // The script is tested under the name it is created under, so that on a
@@ -103,7 +153,7 @@ int main(int argc, char** argv) {
       console::WriteText(script_name);
       console::WriteText(" is the text file itself: nothing converted");
       console::WriteNewLine();
-      process::Exit(0);
+      platform::Fail(1, script_name, "is the text file itself: nothing converted");
     }
     console::SetForeground(screen::kGreen);
     console::WriteText(script_name);
@@ -113,8 +163,28 @@ int main(int argc, char** argv) {
   }
 
   script.CreateForWriting();
-  textconv::ConvertText(text, script, ShowProgress);
+  g_script_name = script_name;
+  g_text_name = text.Name();
+  textconv::Conversion converted = textconv::ConvertText(text, script, ShowProgress, OpenPart);
   text.Close();
   script.Close();
+  if (converted.parts > 1) {
+    console::WriteText("Continued in ");
+    console::WriteText(PartName(2));
+    if (converted.parts > 2) {
+      console::WriteText(" to ");
+      console::WriteText(PartName(converted.parts));
+    }
+    console::WriteNewLine();
+  }
+  if (!converted.whole) {
+    if (g_refused.Empty()) {
+      g_refused = shown_text;
+      g_refused.Append(": longer than 150 scripts of 32670 bytes: the rest is not converted");
+    }
+    console::WriteText(g_refused);
+    console::WriteNewLine();
+    platform::Fail(1, "", g_refused);
+  }
   process::Exit(0);
 }

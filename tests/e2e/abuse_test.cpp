@@ -136,7 +136,7 @@ TEST(Abuse, VxsplitFollowsNoSymbolicLink) {
                          .File("DEMO.VXL", "%LINK\\X%through the folder|%A%over the target|%B%fine|")
                          .Arguments({"DEMO"})
                          .Run();
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 1);  // two entries not written
   std::string shown = result.screen.Text();
   EXPECT_NE(shown.find("Skipped Script LINK\\X.VXC: the name leads through a symbolic link"), std::string::npos)
       << shown;

@@ -189,7 +189,8 @@ TEST(BadInput, LongAndEightBitCommandLines) {
                                    .Arguments(c.arguments)
                                    .Run();
     ASSERT_TRUE(result.has_screen) << c.name;
-    EXPECT_EQ(result.exit_code, 0) << c.name;
+    bool missing = c.row1.size() > 8 && c.row1.substr(c.row1.size() - 8) == " Missing";
+    EXPECT_EQ(result.exit_code, missing ? 1 : 0) << c.name;
     EXPECT_EQ(result.screen.Row(1), c.row1) << c.name;
     EXPECT_EQ(result.screen.Attribute(1, 1), c.attribute) << c.name;
   }
@@ -247,7 +248,7 @@ TEST(BadInput, AwkwardFileNames) {
     chmod((directory + "/SECRET.VXC").c_str(), 0);
     vxtest::RunResult result = vxtest::ScriptRun().In(directory).Arguments({name, "7", "X"}).Unprivileged().Run();
     ASSERT_TRUE(result.has_screen) << name;
-    EXPECT_EQ(result.exit_code, 0) << name;
+    EXPECT_EQ(result.exit_code, 1) << name;
     EXPECT_EQ(result.screen.Row(1), std::string("Script ") + name + " Missing") << name;
   }
 }
@@ -309,17 +310,17 @@ TEST(BadInput, AwkwardFileNamesForTheTools) {
   const std::string long_name = Repeat('t', 300);
   const std::string converted_two = "~CLEAR~ #\r\none\r\ntwo\r\n# ~XY29,24~ ~MORE~ ~CLEAR~ Program Converted from Text to Veltrax Command Script\r\n";
   const Case kCases[] = {
-      {"vxconv: a blank splits the name", "vxconv", {"MY TEXT.TXT", "OUT.VXC"}, "", 0, "MY not found", "", ""},
+      {"vxconv: a blank splits the name", "vxconv", {"MY TEXT.TXT", "OUT.VXC"}, "", 1, "MY not found", "", ""},
       {"vxconv: bytes above 127", "vxconv", {"T\xc3\x89XT.TXT", "\xc3\xa9.VXC"}, "", 0, "Converting Line 3",
        "\xc3\xa9.VXC", converted_two},
-      {"vxconv: a folder as the text", "vxconv", {"FOLDER", "OUT.VXC"}, "", 0, "FOLDER not found", "", ""},
+      {"vxconv: a folder as the text", "vxconv", {"FOLDER", "OUT.VXC"}, "", 1, "FOLDER not found", "", ""},
       {"vxconv: a folder as the script", "vxconv", {"TEXT.TXT", "FOLDER"}, "", 5, "Runtime error 005 at 0001:0002.",
        "", ""},
-      {"vxconv: a text that may not be read", "vxconv", {"SECRET.TXT", "OUT.VXC"}, "", 0, "SECRET.TXT not found", "",
+      {"vxconv: a text that may not be read", "vxconv", {"SECRET.TXT", "OUT.VXC"}, "", 1, "SECRET.TXT not found", "",
        ""},
       {"vxconv: a script that may not be written", "vxconv", {"TEXT.TXT", "LOCKED.VXC"}, "y", 5,
        "Runtime error 005 at 0001:0002.", "LOCKED.VXC", "kept\r\n"},
-      {"vxconv: a name of 300 characters", "vxconv", {long_name, "OUT.VXC"}, "", 0,
+      {"vxconv: a name of 300 characters", "vxconv", {long_name, "OUT.VXC"}, "", 1,
        Repeat('T', 80), "", ""},
       {"vxsplit: a folder to split", "vxsplit", {"FOLDER.VXL"}, "", 5, "Runtime error 005 at 0001:0001.", "", ""},
       {"vxsplit: a file that may not be read", "vxsplit", {"SECRET.VXL"}, "", 5, "Runtime error 005 at 0001:0001.", "",

@@ -203,8 +203,17 @@ TEST(NothingLost, VxsplitKilledAtAnyMomentKeepsEveryByteItCounted) {
   EXPECT_GE(counted, 6) << "the kills came too early or too late to test much";
 }
 
-// The line count on row 12 says how many lines are in the script: the file is
-// the converted script up to at least that line.
+// The parts a long text was converted into, one after another.
+std::string PartsOf(const vxtest::RunResult& result) {
+  std::string parts = result.File("OUT.VXC");
+  for (int number = 2; result.HasFile("OUT-" + std::to_string(number) + ".VXC"); ++number) {
+    parts += result.File("OUT-" + std::to_string(number) + ".VXC");
+  }
+  return parts;
+}
+
+// The line count on row 12 says how many lines are in the scripts: the files
+// are the converted scripts up to at least that line.
 TEST(NothingLost, VxconvKilledAtAnyMomentKeepsEveryLineItCounted) {
   const int kLines = 30000;
   std::string text;
@@ -218,6 +227,16 @@ TEST(NothingLost, VxconvKilledAtAnyMomentKeepsEveryLineItCounted) {
   full += "# ~XY29,24~ ~MORE~ ~CLEAR~ Program Converted from Text to Veltrax Command Script\r\n";
   vxtest::ScriptRun run =
       vxtest::ScriptRun().Program("vxconv").Arguments({"TEXT.TXT", "OUT.VXC"}).File("TEXT.TXT", text);
+  // A run to its end: its parts, joined where one starts the next, are the text's script.
+  std::string whole = PartsOf(run.Run());
+  std::string joined = whole;
+  for (int number = 2;; ++number) {
+    std::string seam = "# ~XY29,24~ ~MORE~ ~CLEAR~ ~DO OUT-" + std::to_string(number) + ".VXC 1~\r\n~CLEAR~ #\r\n";
+    size_t at = joined.find(seam);
+    if (at == std::string::npos) break;
+    joined.replace(at, seam.size(), "# ~XY29,24~ ~MORE~ ~CLEAR~ #\r\n");
+  }
+  ASSERT_EQ(joined, full);
   int length_ms = RunLengthMs(run);
   ASSERT_GT(length_ms, 20) << "too quick to be killed in the middle";
   int counted = 0;
@@ -226,10 +245,10 @@ TEST(NothingLost, VxconvKilledAtAnyMomentKeepsEveryLineItCounted) {
     ASSERT_TRUE(screen.Ready());
     vxtest::RunResult result = RunKilledAfter(run, delay_ms, screen.Setting());
     std::string label = "killed after " + std::to_string(delay_ms) + " ms";
-    std::string written = result.File("OUT.VXC");
+    std::string written = PartsOf(result);
     // A write that crosses a page may be cut by the kill: the file may end
     // inside the line after the last one counted.
-    EXPECT_EQ(full.substr(0, written.size()), written) << label << ": the script holds something else";
+    EXPECT_EQ(whole.substr(0, written.size()), written) << label << ": the scripts hold something else";
     long next_line = NumberAt(screen.Row(12), 17);
     if (screen.Row(12).rfind("Converting Line ", 0) != 0) next_line = -1;
     if (next_line > 1) {

@@ -104,7 +104,9 @@ const vxtest::ScreenCase kCases[] = {
      0x0C,
      kYellow,
      1,
-     2},
+     2,
+     "",
+     1},
 };
 
 TEST(RunLoop, WhatTheScriptShows) { vxtest::RunScreenCases(kCases, ""); }

@@ -87,11 +87,11 @@ TEST(Startup, ScriptNameAndDefaultExtension) {
     ASSERT_TRUE(result.has_screen) << c.argument;
     EXPECT_EQ(result.screen.Row(1), c.found ? "Found" : std::string("Script ") + c.shown + " Missing")
         << c.argument;
-    EXPECT_EQ(result.exit_code, 0) << c.argument;
+    EXPECT_EQ(result.exit_code, c.found ? 0 : 1) << c.argument;
   }
-  // The only "." is in a folder's part of the name.
+  // The dots of a folder's part do not keep the default extension away.
   vxtest::RunResult in_folder =
-      vxtest::ScriptRun().File("sub/DEMO", "#Found#").Arguments({"sub\\..\\sub\\DEMO", "7", "X"}).Run();
+      vxtest::ScriptRun().File("sub/DEMO.VXC", "#Found#").Arguments({"sub\\..\\sub\\DEMO", "7", "X"}).Run();
   EXPECT_EQ(in_folder.screen.Row(1), "Found");
 
   const std::string sixty_one(61, 'N');
@@ -100,7 +100,7 @@ TEST(Startup, ScriptNameAndDefaultExtension) {
 }
 
 // Missing, or typed at the prompt and missing: the message in light red on a
-// screen cleared in it, and the run ends well.
+// screen cleared in it, and the run ends in failure.
 TEST(Startup, MissingScript) {
   const Case kCases[] = {
       {"on the command line", vxtest::ScriptRun().Arguments({"DEMO"}), "Script DEMO.VXC Missing"},
@@ -110,7 +110,7 @@ TEST(Startup, MissingScript) {
   for (const Case& c : kCases) {
     vxtest::RunResult result = c.run.Run();
     ASSERT_TRUE(result.has_screen) << c.name;
-    EXPECT_EQ(result.exit_code, 0) << c.name;
+    EXPECT_EQ(result.exit_code, 1) << c.name;
     EXPECT_EQ(vxtest::CompareScreens(result.screen, vxtest::ScreenExpectation{{{1, c.shown}}, {}, 0x0C, 1, 2}), "")
         << c.name;
   }

@@ -108,14 +108,14 @@ TEST(Vxconv, UsageAndMissingText) {
   // The example line ends in a blank, written in the colour of the text.
   const std::vector<ExpectedSpan> usage_colours = {{1, 1, 77, 0x0A}, {2, 1, 43, 0x0A}, {3, 1, 40, 0x0A}};
   RunCases("vxconv", {
-      {"no arguments", {}, {}, "", {}, usage, usage_colours, 0, 1, 4},
-      {"one argument", text, {"t.txt"}, "", text, usage, usage_colours, 0, 1, 4},
+      {"no arguments", {}, {}, "", {}, usage, usage_colours, 2, 1, 4},
+      {"one argument", text, {"t.txt"}, "", text, usage, usage_colours, 2, 1, 4},
       {"a missing text, in capitals", text, {"missing.txt", "out.vxc"}, "", text,
-       {{1, kTitle}, {2, "MISSING.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 0, 1, 3},
+       {{1, kTitle}, {2, "MISSING.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 1, 1, 3},
       {"a text in a missing directory", text, {"nodir\\t.txt", "out.vxc"}, "", text,
-       {{1, kTitle}, {2, "NODIR\\T.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 0, 1, 3},
+       {{1, kTitle}, {2, "NODIR\\T.TXT not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 21, 0x0A}}, 1, 1, 3},
       {"a directory is no text", {{"dir/x", ""}}, {"dir", "out.vxc"}, "", {{"dir/x", ""}},
-       {{1, kTitle}, {2, "DIR not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 13, 0x0A}}, 0, 1, 3},
+       {{1, kTitle}, {2, "DIR not found"}}, {{1, 1, 77, 0x0A}, {2, 1, 13, 0x0A}}, 1, 1, 3},
   });
 }
 
@@ -144,11 +144,12 @@ TEST(Vxconv, LinesPagesAndTheirEdges) {
        {{"t.txt", x80 + "\r\n" + x80 + "y\r\n" + x80 + std::string(20, 'y') + "\r\n"},
         {"DEMO.VXC", Script({x80, x80, x80})}},
        Converted(4), ConvertedColours(4)},
-      {"line feeds alone make one line", {{"t.txt", lf_text}}, {"t.txt", "demo.vxc"}, "",
-       {{"t.txt", lf_text}, {"DEMO.VXC", Script({lf_text.substr(0, 80)})}}, Converted(2), ConvertedColours(2)},
-      {"one line feed after a carriage return is skipped, a second is data", {{"t.txt", "a\r\n\nb\r\rc"}},
-       {"t.txt", "demo.vxc"}, "", {{"t.txt", "a\r\n\nb\r\rc"}, {"DEMO.VXC", Script({"a", "\nb", "", "c"})}},
+      {"line feeds alone end lines, as a Linux text has them", {{"t.txt", lf_text}}, {"t.txt", "demo.vxc"}, "",
+       {{"t.txt", lf_text}, {"DEMO.VXC", Script({"first", "second", "third", std::string(80, 'z')})}},
        Converted(5), ConvertedColours(5)},
+      {"one line feed after a carriage return is skipped, a second ends an empty line", {{"t.txt", "a\r\n\nb\r\rc"}},
+       {"t.txt", "demo.vxc"}, "", {{"t.txt", "a\r\n\nb\r\rc"}, {"DEMO.VXC", Script({"a", "", "b", "", "c"})}},
+       Converted(6), ConvertedColours(6)},
       {"a Ctrl-Z inside a line ends the text", {{"t.txt", "one\r\ntw\x1ao\r\nthree\r\n"}}, {"t.txt", "demo.vxc"},
        "", {{"t.txt", "one\r\ntw\x1ao\r\nthree\r\n"}, {"DEMO.VXC", Script({"one", "tw"})}}, Converted(3),
        ConvertedColours(3)},
@@ -192,10 +193,10 @@ TEST(Vxconv, TheTextItselfIsNeverTheScript) {
   const std::vector<ExpectedSpan> colours = {{1, 1, 77, 0x0A}, {2, 1, 48, 0x0A}};
   RunCases("vxconv", {
       {"the same name in capitals", text, {"t.txt", "T.TXT"}, "y", text,
-       {{1, kTitle}, {2, "T.TXT is the text file itself: nothing converted"}}, colours, 0, 1, 3},
+       {{1, kTitle}, {2, "T.TXT is the text file itself: nothing converted"}}, colours, 1, 1, 3},
       {"the same file through its directory", text, {"t.txt", ".\\t.txt"}, "y", text,
        {{1, kTitle}, {2, ".\\T.TXT is the text file itself: nothing converted"}},
-       {{1, 1, 77, 0x0A}, {2, 1, 50, 0x0A}}, 0, 1, 3},
+       {{1, 1, 77, 0x0A}, {2, 1, 50, 0x0A}}, 1, 1, 3},
   });
 
   // Through a hard link and a symbolic link: neither name is emptied.
@@ -206,7 +207,7 @@ TEST(Vxconv, TheTextItselfIsNeverTheScript) {
     std::string other = run.Prepare() + "/OTHER.VXC";
     ASSERT_EQ(std::string(kind) == "hard" ? link(target.c_str(), other.c_str()) : symlink("t.txt", other.c_str()), 0);
     vxtest::RunResult result = run.Run();
-    EXPECT_EQ(result.exit_code, 0) << kind;
+    EXPECT_EQ(result.exit_code, 1) << kind;
     EXPECT_EQ(vxtest::ReadFile(target), "keep me\r\n") << kind;
     EXPECT_EQ(result.screen.Row(2), "OTHER.VXC is the text file itself: nothing converted") << kind;
   }
@@ -297,15 +298,17 @@ Case SplitCase(const char* name, const std::string& linked, Files created, const
   for (const ExpectedRow& notice : notices) cursor_row = std::max(cursor_row, notice.row + 1);
   std::vector<ExpectedRow> rows = Banner(std::move(notices));
   rows.push_back(ProgressRow(last));
-  return {name, files, {"demo"}, "", With(files, created), rows, ProgressColours(last, std::move(more_spans)), 0, 1,
-          cursor_row};
+  // A notice tells of a script not written as the file asked: the run failed in part.
+  int exit_code = rows.size() > Banner().size() + 1 ? 1 : 0;
+  return {name, files, {"demo"}, "", With(files, created), rows, ProgressColours(last, std::move(more_spans)),
+          exit_code, 1, cursor_row};
 }
 
 TEST(Vxsplit, UsageAndAMissingFile) {
   RunCases("vxsplit", {
       {"no argument", {}, {}, "", {},
        {{1, kSplitTitle}, {2, kRights}, {4, "Syntax: VXSPLIT filename.VXL"}},
-       {{1, 1, 68, 0x02}, {2, 1, 62, 0x02}, {4, 1, 28, 0x02}}, 0, 1, 6},
+       {{1, 1, 68, 0x02}, {2, 1, 62, 0x02}, {4, 1, 28, 0x02}}, 2, 1, 6},
       {"a missing file", {}, {"nosuch"}, "", {}, {{1, "Runtime error 002 at 0001:0001."}}, {}, 2, 1, 2},
       {"no name mark at all", {{"DEMO.VXL", "only | filler\r\n"}}, {"demo"}, "",
        {{"DEMO.VXL", "only | filler\r\n"}}, Banner(), {}, 0, 1, 3},
@@ -385,16 +388,16 @@ TEST(Vxsplit, NamesOutsideTheCurrentDirectoryAreRefused) {
                                  .Arguments({"demo"})
                                  .Setting("VELTRAX_PRINTER=" + outside + "/printed")
                                  .Run();
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 1);  // scripts not written: the run failed in part
   EXPECT_EQ(ReadFiles(outside), (Files{{"work/DEMO.VXL", linked}, {"work/SUB/keep", ""}, {"work/OK.VXC", "ok"}}));
   struct stat info;
   EXPECT_NE(stat("/ROOTED.VXC", &info), 0);
   const std::string leads_out = ": the name leads outside the current directory";
   std::vector<ExpectedRow> rows = Banner({
       ProgressRow({"OK.VXC", "DEMO.VXL", 3}),
-      {14, "Skipped Script ..\\EVIL" + leads_out},
+      {14, "Skipped Script ..\\EVIL.VXC" + leads_out},
       {15, "Skipped Script \\ROOTED.VXC" + leads_out},
-      {16, "Skipped Script SUB\\..\\X" + leads_out},
+      {16, "Skipped Script SUB\\..\\X.VXC" + leads_out},
       {17, "Skipped Script LPT1.VXC: the name is a device, not a file"},
       {18, "Skipped Script NUL.TXT: the name is a device, not a file"},
       {19, "Skipped Script  X.VXC: the name holds no file name"},  // NUL shows as a blank
@@ -402,7 +405,7 @@ TEST(Vxsplit, NamesOutsideTheCurrentDirectoryAreRefused) {
   });
   // The first notice clears its row in the colour of the banner, the others in red.
   std::vector<ExpectedSpan> spans = ProgressColours({"OK.VXC", "DEMO.VXL", 3});
-  spans.push_back({14, 1, static_cast<int>(("Skipped Script ..\\EVIL" + leads_out).size()), 0x04});
+  spans.push_back({14, 1, static_cast<int>(("Skipped Script ..\\EVIL.VXC" + leads_out).size()), 0x04});
   for (int row = 15; row <= 20; ++row) spans.push_back({row, 1, 80, 0x04});
   EXPECT_EQ(vxtest::CompareScreens(result.screen, {rows, spans, 0x07, 1, 21}), "");
 }
@@ -419,7 +422,7 @@ TEST(Vxsplit, AnAbsoluteNameIsRefusedInAnyCase) {
                                  .File("DEMO.VXL", "%" + absolute + "%abs|%OK%ok|")
                                  .Arguments({"demo"})
                                  .Run();
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(ReadFiles(outside), (Files{{"work/DEMO.VXL", "%" + absolute + "%abs|%OK%ok|"}, {"work/OK.VXC", "ok"}}));
   std::string shown;
   for (char c : absolute) shown += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -471,7 +474,7 @@ TEST(Flushing, VxsplitWritesEveryBodyByteAtOnce) {
     Send(fd, "|%B%x");
     EXPECT_TRUE(FileBecomes(folder + "/B.VXC", "x"));
   });
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 1);  // the file ends inside B
   EXPECT_EQ(result.File("A.VXC"), "ab\r\n");
   EXPECT_EQ(result.File("B.VXC"), "x");
 }

@@ -34,6 +34,7 @@ int Drain(keys::KeyDecoder& decoder, keys::Key* last) {
         Check(IsScanCode(key.code));
         break;
       case keys::Key::kBreak:
+      case keys::Key::kQuit:
         Check(key.code == 0);
         break;
       default:

@@ -1,7 +1,7 @@
 // Fuzz target: the line reader of vxconv against the text file layer's own
 // rules written out plainly: while the text has not ended (its physical end,
-// or a Ctrl-Z next), read a line up to a CR or a Ctrl-Z, keeping 80
-// characters, and skip the CR and one LF right after it.
+// or a Ctrl-Z next), read a line up to a CR, a LF or a Ctrl-Z, keeping 80
+// characters, and skip the CR and one LF right after it, or the LF.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,13 +21,15 @@ std::vector<std::string> Reference(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] != '\x1a') {
     std::string line;
-    while (i < text.size() && text[i] != '\r' && text[i] != '\x1a') {
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n' && text[i] != '\x1a') {
       if (line.size() < 80) line += text[i];
       ++i;
     }
     if (i < text.size() && text[i] == '\r') {
       ++i;
       if (i < text.size() && text[i] == '\n') ++i;
+    } else if (i < text.size() && text[i] == '\n') {
+      ++i;
     }
     lines.push_back(line);
   }

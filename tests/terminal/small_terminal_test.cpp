@@ -1,6 +1,7 @@
 // A terminal smaller than the window, and one resized while a script runs:
-// what fits is shown as the headless screen has it, a resize draws it all
-// again, and the terminal is left sane.
+// the rows around the cursor are shown as the headless screen has them, with a
+// notice that the terminal is too small; a resize draws it all again, and the
+// terminal is left sane.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,13 +25,26 @@ std::string Crop(const std::string& row, int columns) {
   return text;
 }
 
-// How the top-left of the terminal differs from the same part of the dump.
-std::string CompareVisible(const vxtest::TerminalScreen& terminal, const vxtest::Screen& dump, int columns, int rows) {
+// How the terminal differs from the part of the dump it must show: all of it
+// when the window fits; else the rows that hold the cursor's row, cut to the
+// terminal's width, and the notice on its last row.
+// `cursor_row` is where the run waits, which the dump at its end does not tell.
+std::string CompareVisible(const vxtest::TerminalScreen& terminal, const vxtest::Screen& dump, int columns, int rows,
+                           int cursor_row) {
   std::string differences;
-  for (int row = 1; row <= rows && row <= 25; ++row) {
-    std::string shown = Crop(terminal.Row(row), columns);
-    std::string expected = Crop(dump.rows[static_cast<size_t>(row - 1)], columns);
-    if (shown != expected) differences += "row " + std::to_string(row) + ": \"" + shown + "\" not \"" + expected + "\"\n";
+  bool small = columns < 80 || rows < 25;
+  int shown = small ? rows - 1 : 25;
+  int top = !small || cursor_row <= shown ? 0 : cursor_row - shown;
+  for (int row = 1; row <= shown; ++row) {
+    std::string on_terminal = Crop(terminal.Row(row), columns);
+    std::string expected = Crop(dump.rows[static_cast<size_t>(top + row - 1)], columns);
+    if (on_terminal != expected) {
+      differences += "row " + std::to_string(row) + ": \"" + on_terminal + "\" not \"" + expected + "\"\n";
+    }
+  }
+  std::string notice = " The window is 80 x 25: enlarge this terminal to see all of it";
+  if (small && Crop(terminal.Row(rows), columns) != Crop(notice, columns)) {
+    differences += "no notice on the last row: \"" + terminal.Row(rows) + "\"\n";
   }
   return differences;
 }
@@ -53,12 +67,12 @@ TEST(SmallTerminal, ShowsWhatFitsAndRedrawsAfterEachResize) {
   terminal.RunAndHold(run.Prepare(), run.CommandLine(), "echo; printf AFTER-EXIT");
   ASSERT_TRUE(terminal.WaitForText("row 6 g")) << terminal.Capture();  // rows 1 to 5 scrolled away
   vxtest::SleepMs(200);
-  EXPECT_EQ(CompareVisible(terminal.CaptureScreen(), before, 40, 10), "") << terminal.Capture();
+  EXPECT_EQ(CompareVisible(terminal.CaptureScreen(), before, 40, 10, 3), "") << terminal.Capture();
 
   // Larger than the window: all of it shows, where it belongs.
   terminal.Resize(100, 30);
   vxtest::SleepMs(300);
-  EXPECT_EQ(CompareVisible(terminal.CaptureScreen(), before, 100, 30), "") << terminal.Capture();
+  EXPECT_EQ(CompareVisible(terminal.CaptureScreen(), before, 100, 30, 3), "") << terminal.Capture();
   EXPECT_EQ(vxtest::CompareWithDump(terminal.CaptureScreen(), before), "");
 
   terminal.Type("", true);
@@ -69,7 +83,7 @@ TEST(SmallTerminal, ShowsWhatFitsAndRedrawsAfterEachResize) {
   // Smaller again while it waits, then to the end.
   terminal.Resize(30, 8);
   vxtest::SleepMs(300);
-  EXPECT_EQ(CompareVisible(terminal.CaptureScreen(), after, 30, 8), "") << terminal.Capture();
+  EXPECT_EQ(CompareVisible(terminal.CaptureScreen(), after, 30, 8, 25), "") << terminal.Capture();
   terminal.Type("", true);
   EXPECT_EQ(terminal.WaitForExit(), 0);
   ASSERT_TRUE(terminal.WaitForText("AFTER-EXIT")) << terminal.Capture();

@@ -117,7 +117,7 @@ TEST(EntryReader, ScriptFileNames) {
       {"Menu.", "MENU."},
       {"", ".VXC"},
       {"SUB\\menu", "SUB\\MENU.VXC"},
-      {"..\\MENU", "..\\MENU"},
+      {"..\\MENU", "..\\MENU.VXC"},  // the dots of a folder do not keep the extension away
       {"a|b", "A|B.VXC"},
       {"\xe9t\xe9 z", "\xe9T\xe9 Z.VXC"},  // only "a" to "z" change
       {std::string(251, 'a'), std::string(251, 'A') + ".VXC"},

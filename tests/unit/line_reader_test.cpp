@@ -52,11 +52,12 @@ TEST(LineReader, LinesOfAText) {
       {"a carriage return alone ends a line", "abc\rdef\r", {"abc", "def"}},
       {"a last line without a line end", "abc\r\ndef", {"abc", "def"}},
       {"empty lines", "\r\n\r\n", {"", ""}},
-      {"only one line feed after a carriage return is skipped", "a\r\n\nb", {"a", "\nb"}},
+      {"only one line feed after a carriage return is skipped", "a\r\n\nb", {"a", "", "b"}},
       {"two carriage returns", "a\r\r\n", {"a", ""}},
-      {"a lone line feed is data", "\n", {"\n"}},
-      {"line feeds without carriage returns are one line", "a\nb\nc", {"a\nb\nc"}},
-      {"line feeds alone keep the first 80 characters", lf_text, {lf_text.substr(0, 80)}},
+      {"a lone line feed ends a line, as Linux texts end them", "\n", {""}},
+      {"line feeds without carriage returns end lines", "a\nb\nc", {"a", "b", "c"}},
+      {"a Linux text gives every line", lf_text, std::vector<std::string>(40, "ab")},
+      {"a line feed then a carriage return: two line ends", "a\n\rb", {"a", "", "b"}},
       {"NUL and other bytes are kept", std::string("a\0b\t#~^@\xff", 9), {std::string("a\0b\t#~^@\xff", 9)}},
       {"80 characters stay whole", x80 + "\r\nnext", {x80, "next"}},
       {"81 characters keep 80", x80 + "y\r\nnext", {x80, "next"}},
@@ -138,7 +139,7 @@ TEST(ConvertText, EachLineIsInTheFileBeforeItIsCounted) {
   platform::TextFileHandle script;
   script.Assign(g_script_path);
   ASSERT_TRUE(script.CreateForWriting(platform::OnFailure::kRecord));
-  textconv::ConvertText(text_file, script, RecordFileAtCount);
+  textconv::ConvertText(text_file, script, RecordFileAtCount, [](int, platform::TextFileHandle&) { return false; });
   script.Close();
   text_file.Close();
   ASSERT_EQ(g_seen_at_count.size(), 24u);  // the first count, then one for each line

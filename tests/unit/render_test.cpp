@@ -124,13 +124,20 @@ TEST(Render, OneFrameByteForByte) {
          screen::Write(t.screen, 7, "\a");
        },
        "\a\a\a"},
-      {"a terminal of 40 x 10 gets what fits, the cursor left where it waits to wrap",
+      {"a terminal of 40 x 10 gets what fits of the first nine rows, the cursor left where it waits to wrap",
+       [](Synced& t) { screen::Write(t.screen, 7, std::string(40, '-') + "ABCDEFGHIJ"); },
+       std::string(40, '-'), TerminalSize{40, 10}},
+      {"the cursor below the shown rows: they end at its row",
        [](Synced& t) {
-         screen::Write(t.screen, 7, std::string(40, '-') + "ABCDEFGHIJ");
          screen::MoveCursor(t.screen, 1, 12);
          screen::Write(t.screen, 7, 'Z');
        },
-       std::string(40, '-'), TerminalSize{40, 10}},
+       [] {
+         std::string bytes = "\x1b[40X";  // the terminal's row 1 now shows the window's row 4
+         for (int row = 2; row <= 8; ++row) bytes += "\x1b[" + std::to_string(row) + ";1H\x1b[40X";
+         return bytes + "\x1b[9;1HZ\x1b[39X";
+       }(),
+       TerminalSize{40, 10}},
       {"after a resize the terminal beyond the window is erased",
        [](Synced& t) { t.shadow.erase_outside = 1; },
        [] {
@@ -179,6 +186,18 @@ TEST(Render, PristineCellsKeepTheTerminalsOwnTextUnlessAsked) {
   terminal::InitialiseShadow(recording);
   std::string drawn = Frame(blank, recording, kFull, RenderOptions{false, true});
   EXPECT_NE(drawn.find("\x1b[25;1H\x1b[80X"), std::string::npos) << "a recording draws the blank screen";
+}
+
+TEST(Render, ASmallTerminalSaysSoOnItsLastRow) {
+  screen::Screen screen;
+  screen::Initialise(screen);
+  Shadow shadow;
+  terminal::InitialiseShadow(shadow);
+  std::string bytes = Frame(screen, shadow, TerminalSize{60, 20});
+  std::string notice = std::string(terminal::kSmallTerminalNotice).substr(0, 60);
+  EXPECT_EQ(bytes, "\x1b[20;1H\x1b[0;7m" + notice + "\x1b[K\x1b[1;1H");
+  EXPECT_EQ(Frame(screen, shadow, TerminalSize{60, 20}), "") << "drawn once";
+  EXPECT_EQ(Frame(screen, shadow, TerminalSize{80, 25}), "") << "no notice on a terminal the window fits";
 }
 
 TEST(Render, RestoreSequenceLeavesTheTerminalAsAShellExpectsIt) {

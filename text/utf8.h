@@ -1,0 +1,64 @@
+// Text saved as UTF-8, read as the code-page-437 bytes a screen shows: a text
+// that is valid UTF-8 and holds multi-byte sequences is what today's editors
+// write; any other is taken as code page 437 already.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace utf8 {
+
+// What a character code page 437 has no glyph for becomes.
+inline constexpr uint8_t kSubstitute = '?';
+
+// Follows bytes and says whether they are valid UTF-8 holding multi-byte sequences.
+class Scan {
+ public:
+  void Feed(uint8_t byte);
+  // Valid so far, an unfinished sequence at the end allowed.
+  bool ValidSoFar() const { return valid_; }
+  // No sequence unfinished.
+  bool BetweenCharacters() const { return expected_ == 0; }
+  // At the end of the bytes: valid and whole, with at least one multi-byte sequence.
+  bool IsUtf8Text() const { return valid_ && expected_ == 0 && multibyte_; }
+
+ private:
+  bool valid_ = true;
+  bool multibyte_ = false;
+  int expected_ = 0;  // continuation bytes still to come
+  int length_ = 0;    // of the sequence being read
+  uint32_t code_point_ = 0;
+};
+
+// True when `text` as a whole is valid UTF-8 holding multi-byte sequences.
+bool IsUtf8Text(std::string_view text);
+
+// Turns UTF-8 into code-page-437 bytes as they arrive. A character code page
+// 437 lacks becomes kSubstitute, and so does a byte that is no UTF-8; a byte
+// order mark at the very start is dropped.
+class Decoder {
+ public:
+  // Feeds one byte; returns the number of bytes written to `out` (at most 4).
+  size_t Feed(uint8_t byte, uint8_t* out);
+  // The end of the bytes: an unfinished sequence becomes one substitute.
+  size_t Finish(uint8_t* out);
+  // Characters that had no glyph, and the code point of the last of them.
+  uint32_t Substituted() const { return substituted_; }
+  uint32_t LastSubstitutedCodePoint() const { return last_code_point_; }
+
+ private:
+  size_t Emit(uint32_t code_point, uint8_t* out);
+  int expected_ = 0;
+  int length_ = 0;
+  uint32_t code_point_ = 0;
+  bool started_ = false;
+  uint32_t substituted_ = 0;
+  uint32_t last_code_point_ = 0;
+};
+
+// `text` (code-page-437 bytes) in UTF-8 into `out` (3 bytes a byte at most);
+// returns the length. For file names: a name as a Linux system writes it.
+size_t FromCodePage437(std::string_view text, char* out, size_t capacity);
+
+}  // namespace utf8
