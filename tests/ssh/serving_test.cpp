@@ -42,17 +42,20 @@
 
 namespace {
 
+constexpr int kMenuGuests = 100;
 #ifdef VELTRAX_SANITIZED
-// The sanitizer build runs the same programs several times slower and larger.
-constexpr int kMenuGuests = 25;
+// The sanitizer build runs the same programs slower, each level ten times larger.
 constexpr int kStepTimeoutMs = 90000;
 #else
-constexpr int kMenuGuests = 100;
 constexpr int kStepTimeoutMs = 45000;
 #endif
 constexpr int kIdleGuests = 4;
 constexpr int kLeavingGuests = 4;
+constexpr int kQuittingGuests = 4;
+constexpr int kBreakEvery = 10;  // one guest of so many at the menu presses Ctrl-C
 constexpr int kIdleSeconds = 2;
+constexpr int kIdleExitCode = 124;               // every level after the idle limit
+constexpr int kQuitExitCode = 128 + SIGQUIT;     // every level after the quit key, as after SIGQUIT
 constexpr int kSettleMs = 60;  // a screen is read once no byte has come for this long
 
 std::string FindTool(const std::vector<std::string>& candidates) {
@@ -151,7 +154,7 @@ std::string ScriptText(const std::vector<std::string>& lines) {
 // The long line every guest-test session appends first: 244 characters, the
 // most a ~APPEND token holds between its marks.
 std::string LongLine() {
-  std::string line = "a long line of the guest test, longer than the 128 bytes once held:";
+  std::string line = "a long line of the guest test, far over 128 bytes:";
   while (line.size() < 244) line += static_cast<char>('A' + line.size() % 26);
   return line;
 }
@@ -224,6 +227,7 @@ struct Visit {
   Ending ending;
   int exit_code;
   std::vector<Expectation> last_screen;  // after the end
+  std::string output_holds = {};         // somewhere in the bytes the terminal got
 };
 
 const char kMore[] = "--Press Any Key To Continue--";
@@ -250,6 +254,18 @@ Visit MenuVisit(int port, int choice, int guest) {
   return {"menu", port, steps, Ending::kExit, 0, {{11, "Veltrax Command Script Language"}}};
 }
 
+// At the menu (the second level) a guest presses Ctrl-C, which ends that
+// level only, or the quit key Ctrl-\, which ends every level at once.
+Visit LeaveMenuVisit(int port, const std::string& key, bool barrier) {
+  std::vector<Step> steps = TitlePage();
+  steps.push_back({{{5, "Choose a part of the tour"}, {19, "Your choice, then Enter:"}}, key, barrier});
+  if (key == "\x03") {
+    steps.push_back({{{9, "Thank you for watching."}, {24, kMore}}, " "});
+    return {"menu", port, steps, Ending::kExit, 0, {{11, "Veltrax Command Script Language"}}, "^C"};
+  }
+  return {"menu, quit", port, steps, Ending::kExit, kQuitExitCode, {{5, "Choose a part of the tour"}}};
+}
+
 // The guest test: its line typed, every way out tried, the end awaited in a
 // second level; a guest who leaves there closes the connection instead.
 Visit GuestTestVisit(int port, int guest, Ending ending) {
@@ -271,7 +287,7 @@ Visit GuestTestVisit(int port, int guest, Ending ending) {
 Visit IdleVisit(int port) {
   Step title = TitlePage()[0];
   title.keys.clear();
-  return {"idle", port, {title}, Ending::kExit, 124, {{5, "V E L T R A X"}}};
+  return {"idle", port, {title}, Ending::kExit, kIdleExitCode, {{5, "V E L T R A X"}}};
 }
 
 // ---------------------------------------------------------------------------
@@ -381,7 +397,7 @@ void ReadTerminal(Guest& guest) {
       if (write(guest.master, "\x1b[1;1R", 6) != 6) break;
     }
     const Visit& visit = guest.visits[guest.visit];
-    if (guest.first_screen_ms < 0 && std::string(visit.name) == "menu" && guest.screen.Row(5).find("V E L T R A X") != std::string::npos) {
+    if (guest.first_screen_ms < 0 && std::string(visit.name).rfind("menu", 0) == 0 && guest.screen.Row(5).find("V E L T R A X") != std::string::npos) {
       guest.first_screen_ms = guest.last_byte_ms - guest.started_ms;
     }
   }
@@ -413,6 +429,8 @@ void EndVisit(Guest& guest, int status, const Server& server) {
       guest.failure = "the last screen is not the one expected";
     } else if (guest.output.rfind("\x1b[r\x1b[0m\x1b[?25h") == std::string::npos) {
       guest.failure = "the terminal was not restored";
+    } else if (guest.output.find(visit.output_holds) == std::string::npos) {
+      guest.failure = "the terminal never showed " + visit.output_holds;
     }
   }
   if (!guest.failure.empty()) {
@@ -431,6 +449,7 @@ void EndVisit(Guest& guest, int status, const Server& server) {
 // Memory: the private bytes of every process the server started for the guests.
 
 struct ProcessMemory {
+  int sessions = 0;      // first levels of chains
   int interpreters = 0;  // the levels of the chains
   int64_t interpreter_kib = 0;
   int tone_processes = 0;  // a level's helper for the speaker: a fork of it
@@ -476,6 +495,9 @@ ProcessMemory MeasureSessions(pid_t server, const std::string& veltrax) {
       std::string command = vxtest::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
       bool tone = command == vxtest::ReadFile("/proc/" + std::to_string(ppid) + "/cmdline");
       (tone ? memory.tone_processes : memory.interpreters) += 1;
+      char parent_exe[4096];
+      ssize_t parent_length = readlink(("/proc/" + std::to_string(ppid) + "/exe").c_str(), parent_exe, sizeof parent_exe - 1);
+      if (parent_length <= 0 || std::string(parent_exe, static_cast<size_t>(parent_length)) != veltrax) ++memory.sessions;
       (tone ? memory.tone_kib : memory.interpreter_kib) += PrivateKib(pid);
     } else if (base.rfind("sshd", 0) == 0) {
       ++memory.servers;
@@ -565,63 +587,86 @@ TEST_F(ServingOverSsh, GuestsAtOnceThroughTheMenuAndNoWayOut) {
   ASSERT_NE(match.find("ForceCommand cd " + show + " && exec " + veltrax + " WELCOME"), std::string::npos) << match;
   ASSERT_NE(match.find("VELTRAX_GUEST_IDLE=600"), std::string::npos) << match;
 
-  std::vector<int> ports = FreePorts(3);
-  ASSERT_EQ(ports.size(), 3u);
+  // Free ports may be taken by another program before sshd binds them: then again with others.
+  std::vector<int> ports;
+  pid_t server = -1;
+  std::string config_path = base_ + "/sshd_config";
+  for (int attempt = 0; attempt < 3 && server_pid_ < 0; ++attempt) {
+    ports = FreePorts(3);
+    ASSERT_EQ(ports.size(), 3u);
+    std::string forced_for_port = "Match User " + std::string(me->pw_name) + " LocalPort ";
+    std::string config = "ListenAddress 127.0.0.1:" + std::to_string(ports[0]) + "\n" +
+                         "ListenAddress 127.0.0.1:" + std::to_string(ports[1]) + "\n" +
+                         "ListenAddress 127.0.0.1:" + std::to_string(ports[2]) + "\n" +
+                         "HostKey " + keys + "/host\n"
+                         "PidFile none\n"
+                         "UsePAM no\n"
+                         "StrictModes no\n"
+                         "AuthorizedKeysFile " + keys + "/authorized_keys\n"
+                         "PubkeyAuthentication yes\n"
+                         "PasswordAuthentication no\n"
+                         "KbdInteractiveAuthentication no\n"
+                         "MaxStartups 500\n"
+                         "LoginGraceTime 120\n"
+                         "LogLevel ERROR\n" +
+                         global +
+                         // The menu: README's block as it stands.
+                         Replaced(match, "Match User guest", forced_for_port + std::to_string(ports[0])) +
+                         // The guest test, beside the example in the presentation's folder.
+                         Replaced(Replaced(match, "Match User guest", forced_for_port + std::to_string(ports[1])),
+                                  " WELCOME\n", " GUEST\n") +
+                         // The menu with a short idle limit.
+                         Replaced(Replaced(match, "Match User guest", forced_for_port + std::to_string(ports[2])),
+                                  "VELTRAX_GUEST_IDLE=600", "VELTRAX_GUEST_IDLE=" + std::to_string(kIdleSeconds));
+    // From OpenSSH 9.8 many connections from one address would be penalised.
+    vxtest::WriteFile(config_path, "PerSourcePenalties no\n" + config);
+    std::string checked;
+    if (RunTool({sshd, "-t", "-f", config_path}, &checked) != 0) {
+      vxtest::WriteFile(config_path, config);
+      ASSERT_EQ(RunTool({sshd, "-t", "-f", config_path}, &checked), 0) << checked << "\n" << config;
+    }
+    server = fork();
+    if (server == 0) {
+      int log = open((base_ + "/sshd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int null_fd = open("/dev/null", O_RDONLY);
+      dup2(null_fd, 0);
+      dup2(log, 1);
+      dup2(log, 2);
+      execl(sshd.c_str(), sshd.c_str(), "-D", "-e", "-f", config_path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool ended = false;
+    bool listening = vxtest::WaitFor(
+        [&] {
+          ended = waitpid(server, nullptr, WNOHANG) == server;
+          return ended || (Accepts(ports[0]) && Accepts(ports[1]) && Accepts(ports[2]));
+        },
+        10000, 20);
+    if (listening && !ended) {
+      server_pid_ = server;
+    } else if (!ended) {
+      kill(server, SIGKILL);
+      waitpid(server, nullptr, 0);
+    }
+  }
+  ASSERT_GT(server_pid_, 0) << "sshd did not start:\n" << vxtest::ReadFile(base_ + "/sshd.log");
   const int kMenuPort = ports[0];
   const int kGuestTestPort = ports[1];
   const int kIdlePort = ports[2];
-  std::string forced_for_port = "Match User " + std::string(me->pw_name) + " LocalPort ";
-  std::string config = "ListenAddress 127.0.0.1:" + std::to_string(kMenuPort) + "\n" +
-                       "ListenAddress 127.0.0.1:" + std::to_string(kGuestTestPort) + "\n" +
-                       "ListenAddress 127.0.0.1:" + std::to_string(kIdlePort) + "\n" +
-                       "HostKey " + keys + "/host\n"
-                       "PidFile none\n"
-                       "UsePAM no\n"
-                       "StrictModes no\n"
-                       "AuthorizedKeysFile " + keys + "/authorized_keys\n"
-                       "PubkeyAuthentication yes\n"
-                       "PasswordAuthentication no\n"
-                       "KbdInteractiveAuthentication no\n"
-                       "MaxStartups 500\n"
-                       "LoginGraceTime 120\n"
-                       "LogLevel ERROR\n" +
-                       global +
-                       Replaced(match, "Match User guest", forced_for_port + std::to_string(kMenuPort)) +
-                       Replaced(Replaced(match, "Match User guest", forced_for_port + std::to_string(kGuestTestPort)),
-                                " WELCOME\n", " GUEST\n") +
-                       Replaced(Replaced(match, "Match User guest", forced_for_port + std::to_string(kIdlePort)),
-                                "VELTRAX_GUEST_IDLE=600", "VELTRAX_GUEST_IDLE=" + std::to_string(kIdleSeconds));
-  std::string config_path = base_ + "/sshd_config";
-  // From OpenSSH 9.8 many connections from one address would be penalised.
-  vxtest::WriteFile(config_path, "PerSourcePenalties no\n" + config);
-  std::string checked;
-  if (RunTool({sshd, "-t", "-f", config_path}, &checked) != 0) {
-    vxtest::WriteFile(config_path, config);
-    ASSERT_EQ(RunTool({sshd, "-t", "-f", config_path}, &checked), 0) << checked << "\n" << config;
-  }
-
-  pid_t server = fork();
-  if (server == 0) {
-    int log = open((base_ + "/sshd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, 0);
-    dup2(log, 1);
-    dup2(log, 2);
-    execl(sshd.c_str(), sshd.c_str(), "-D", "-e", "-f", config_path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  server_pid_ = server;
-  ASSERT_TRUE(vxtest::WaitFor(
-      [&] { return waitpid(server, nullptr, WNOHANG) == 0 && Accepts(kMenuPort) && Accepts(kGuestTestPort) && Accepts(kIdlePort); },
-      10000, 20))
-      << "sshd did not start:\n" << vxtest::ReadFile(base_ + "/sshd.log");
 
   // Every guest tries the ways out and appends, then goes through the menu;
   // some wait past the idle limit, some leave in the middle of a chain.
   std::vector<Guest> guests;
   for (int i = 0; i < kMenuGuests; ++i) {
     Guest guest;
-    guest.visits = {GuestTestVisit(kGuestTestPort, i, Ending::kExit), MenuVisit(kMenuPort, i % 3 + 1, i)};
+    Visit menu = i % kBreakEvery == kBreakEvery - 1 ? LeaveMenuVisit(kMenuPort, "\x03", true)
+                                                    : MenuVisit(kMenuPort, i % 3 + 1, i);
+    guest.visits = {GuestTestVisit(kGuestTestPort, i, Ending::kExit), menu};
+    guests.push_back(guest);
+  }
+  for (int i = 0; i < kQuittingGuests; ++i) {
+    Guest guest;
+    guest.visits = {LeaveMenuVisit(kMenuPort, "\x1c", true)};
     guests.push_back(guest);
   }
   for (int i = 0; i < kIdleGuests; ++i) {
@@ -660,7 +705,7 @@ TEST_F(ServingOverSsh, GuestsAtOnceThroughTheMenuAndNoWayOut) {
       ReadTerminal(guest);
       int status = 0;
       if (guest.pid > 0 && waitpid(guest.pid, &status, WNOHANG) == guest.pid) {
-        if (guest.first_screen_ms >= 0 && std::string(guest.visits[guest.visit].name) == "menu") {
+        if (guest.first_screen_ms >= 0 && std::string(guest.visits[guest.visit].name).rfind("menu", 0) == 0) {
           first_screens.push_back(guest.first_screen_ms);
         }
         EndVisit(guest, status, server_info);
@@ -760,10 +805,12 @@ TEST_F(ServingOverSsh, GuestsAtOnceThroughTheMenuAndNoWayOut) {
   EXPECT_EQ(static_cast<int>(typed.size()), sessions);
 
   // The figures for the lead: memory per session at the menu, and the first screen.
-  int measured = std::max(at_barrier_measured, 1);
-  std::cout << "[ssh] " << kMenuGuests << " guests at once through guest test and menu, " << kIdleGuests
-            << " idle, " << kLeavingGuests << " leaving mid-chain: " << took << " ms in all\n"
-            << "[ssh] private memory at the menu, " << at_barrier_measured << " sessions: interpreter levels "
+  int measured = std::max(memory.sessions, 1);
+  std::cout << "[ssh] " << kMenuGuests << " guests at once through guest test and menu (one in " << kBreakEvery
+            << " pressing Ctrl-C there), " << kQuittingGuests << " quitting at the menu, " << kIdleGuests << " idle, "
+            << kLeavingGuests << " closing their connection mid-chain: " << took << " ms in all\n"
+            << "[ssh] private memory with " << at_barrier_measured << " guests at the menu, " << memory.sessions
+            << " sessions in all: interpreter levels "
             << memory.interpreters << " processes, " << memory.interpreter_kib << " KiB ("
             << (memory.interpreters > 0 ? memory.interpreter_kib / memory.interpreters : 0) << " KiB a level); tone "
             << memory.tone_processes << " processes, " << memory.tone_kib << " KiB; sshd " << memory.servers
@@ -774,8 +821,9 @@ TEST_F(ServingOverSsh, GuestsAtOnceThroughTheMenuAndNoWayOut) {
             << Milliseconds(first_screens) << "\n";
   RecordProperty("veltrax_kib_per_session", static_cast<int>((memory.interpreter_kib + memory.tone_kib) / measured));
   RecordProperty("sshd_kib_per_session", static_cast<int>(memory.server_kib / measured));
-  EXPECT_EQ(at_barrier_measured, kMenuGuests) << "not every guest reached the menu together";
+  EXPECT_EQ(at_barrier_measured, kMenuGuests + kQuittingGuests) << "not every guest reached the menu together";
   EXPECT_GE(memory.interpreters, 2 * at_barrier_measured) << "a session at the menu runs two levels";
+  EXPECT_GE(memory.sessions, at_barrier_measured);
 }
 
 }  // namespace
