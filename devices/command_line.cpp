@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "text/utf8.h"
+
 namespace platform {
 namespace {
 
@@ -66,9 +68,20 @@ bool AnswerInformationOption(int argc, char** argv, const char* version, const c
 
 int ArgumentCount() { return g_count; }
 
+// A word in UTF-8, as a Linux shell passes a name, is the code-page-437
+// characters it stands for: shown as its glyphs, looked up in UTF-8 again.
 BoundedString<255> Argument(int index) {
   if (index < 1 || index > g_stored) return {};
-  return BoundedString<255>(std::string_view(g_words[index - 1].text, g_words[index - 1].length));
+  std::string_view word(g_words[index - 1].text, g_words[index - 1].length);
+  if (!utf8::IsUtf8Text(word)) return BoundedString<255>(word);
+  utf8::Decoder decoder;
+  BoundedString<255> characters;
+  uint8_t out[4];
+  for (char byte : word) {
+    size_t count = decoder.Feed(static_cast<uint8_t>(byte), out);
+    characters.Append(std::string_view(reinterpret_cast<char*>(out), count));
+  }
+  return characters;
 }
 
 Date GetCurrentDate() {

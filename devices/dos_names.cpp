@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "text/bounded_string.h"
+#include "text/utf8.h"
 
 namespace dos_names {
 namespace {
@@ -81,6 +82,63 @@ Device DeviceNamed(std::string_view name) {
   return DeviceOf(last_separator == std::string_view::npos ? name : name.substr(last_separator + 1));
 }
 
+namespace {
+
+// `written` ("/" separators, `length` bytes) looked up component by component:
+// each one as written when it exists, else its match in another letter case,
+// else the rest stays as written. True when the whole path exists.
+bool LookUp(const char* written, size_t length, char* path) {
+  std::memcpy(path, written, length + 1);
+  struct stat info;
+  if (stat(written, &info) == 0) return true;
+  if (errno != ENOENT) return false;
+  size_t out = 0;
+  size_t i = 0;
+  if (written[0] == '/') {
+    path[out++] = '/';
+    i = 1;
+  }
+  while (i < length) {
+    size_t end = i;
+    while (end < length && written[end] != '/') ++end;
+    std::string_view component(written + i, end - i);
+    if (!component.empty()) {
+      std::memcpy(path + out, component.data(), component.size());
+      path[out + component.size()] = '\0';
+      if (component != "." && component != ".." && !Exists(path)) {
+        if (errno != ENOENT) {
+          std::memcpy(path + out, written + i, length - i);
+          path[out + length - i] = '\0';
+          return false;
+        }
+        char directory[sizeof ResolvedName::path];
+        if (out == 0) {
+          std::memcpy(directory, ".", 2);
+        } else if (out == 1) {
+          std::memcpy(directory, "/", 2);
+        } else {
+          std::memcpy(directory, path, out - 1);  // without its closing "/"
+          directory[out - 1] = '\0';
+        }
+        char found[sizeof ResolvedName::path];
+        if (!FindIgnoringCase(directory, component, found)) {
+          std::memcpy(path + out, written + i, length - i);
+          path[out + length - i] = '\0';
+          return false;
+        }
+        std::memcpy(path + out, found, component.size());
+      }
+      out += component.size();
+      if (end < length) path[out++] = '/';
+    }
+    i = end + 1;
+  }
+  path[out] = '\0';
+  return Exists(path);
+}
+
+}  // namespace
+
 ResolvedName Resolve(std::string_view name) {
   ResolvedName result{};
   size_t nul = name.find('\0');
@@ -90,62 +148,23 @@ ResolvedName Resolve(std::string_view name) {
     result.standard_stream = true;
     return result;
   }
-  char written[sizeof result.path];
-  for (size_t i = 0; i < name.size(); ++i) written[i] = name[i] == '\\' ? '/' : name[i];
-  written[name.size()] = '\0';
-  size_t length = name.size();
-
   result.device = DeviceNamed(name);
   if (result.device != Device::kNone) return result;
 
-  std::memcpy(result.path, written, length + 1);
-  struct stat info;
-  if (stat(written, &info) == 0 || errno != ENOENT) return result;
-
-  // Component by component: each one as written when it exists, else its
-  // match in another letter case, else the rest stays as written.
-  size_t out = 0;
-  size_t i = 0;
-  if (written[0] == '/') {
-    result.path[out++] = '/';
-    i = 1;
-  }
-  while (i < length) {
-    size_t end = i;
-    while (end < length && written[end] != '/') ++end;
-    std::string_view component(written + i, end - i);
-    if (!component.empty()) {
-      std::memcpy(result.path + out, component.data(), component.size());
-      result.path[out + component.size()] = '\0';
-      if (component != "." && component != ".." && !Exists(result.path)) {
-        if (errno != ENOENT) {
-          std::memcpy(result.path + out, written + i, length - i);
-          result.path[out + length - i] = '\0';
-          return result;
-        }
-        char directory[sizeof result.path];
-        if (out == 0) {
-          std::memcpy(directory, ".", 2);
-        } else if (out == 1) {
-          std::memcpy(directory, "/", 2);
-        } else {
-          std::memcpy(directory, result.path, out - 1);  // without its closing "/"
-          directory[out - 1] = '\0';
-        }
-        char found[sizeof result.path];
-        if (!FindIgnoringCase(directory, component, found)) {
-          std::memcpy(result.path + out, written + i, length - i);
-          result.path[out + length - i] = '\0';
-          return result;
-        }
-        std::memcpy(result.path + out, found, component.size());
-      }
-      out += component.size();
-      if (end < length) result.path[out++] = '/';
-    }
-    i = end + 1;
-  }
-  result.path[out] = '\0';
+  char written[sizeof result.path];
+  for (size_t i = 0; i < name.size(); ++i) written[i] = name[i] == '\\' ? '/' : name[i];
+  written[name.size()] = '\0';
+  if (LookUp(written, name.size(), result.path)) return result;
+  bool has_glyphs = false;
+  for (char byte : name) has_glyphs = has_glyphs || static_cast<uint8_t>(byte) >= 0x80;
+  // A name in UTF-8 already is the name as Linux writes it.
+  if (!has_glyphs || utf8::IsUtf8Text(name)) return result;
+  // A Linux system names its files in UTF-8: the name's characters in that
+  // form, and a new file under it.
+  char in_utf8[sizeof result.path];
+  size_t length = utf8::FromCodePage437(std::string_view(written, name.size()), in_utf8, sizeof in_utf8 - 1);
+  in_utf8[length] = '\0';
+  LookUp(in_utf8, length, result.path);
   return result;
 }
 

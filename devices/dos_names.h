@@ -18,7 +18,9 @@ struct ResolvedName {
 Device DeviceNamed(std::string_view name);
 
 // "\" separates directories; a name that names nothing as written is looked up
-// without regard to letter case, component by component; CON, NUL, PRN and
+// without regard to letter case, component by component, then the same in its
+// UTF-8 form (its bytes above 127 as the code-page-437 characters they show),
+// which a new file takes too; CON, NUL, PRN and
 // LPT1 (any case, any extension, any directory) are the devices. The name is
 // taken up to its first NUL byte, as the operating system always took it.
 ResolvedName Resolve(std::string_view name);

@@ -25,11 +25,13 @@ struct Converter {
   utf8::Decoder decoder;
   size_t length = 0;
 
+  uint32_t substituted_before = 0;
+
   bool Put(const uint8_t* bytes, size_t count) {
-    uint32_t before = decoder.Substituted();
     if (length + count > kScriptCapacity) return false;
     for (size_t i = 0; i < count; ++i) ScriptBuffer[length++] = bytes[i];
-    if (decoder.Substituted() != before && count > 0) {
+    if (decoder.Substituted() != substituted_before && count > 0) {
+      substituted_before = decoder.Substituted();
       if (ScriptSubstitutionCount < kSubstitutionsKept) {
         ScriptSubstitutions[ScriptSubstitutionCount] =
             Substitution{static_cast<uint16_t>(length), decoder.LastSubstitutedCodePoint()};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "text/utf8.h"
 #include "tests/support/files.h"
 #include "tests/support/script_run.h"
 
@@ -117,9 +118,16 @@ TEST(BadInput, EveryByteInTokensReachesTheFileUnchanged) {
   EXPECT_EQ(result.File("PRINTED"), low + "\r\n" + high + "\r\n");
 }
 
+// A name's bytes above 127 as Linux names the file: the UTF-8 of the
+// code-page-437 characters they show.
+std::string InUtf8(const std::string& name) {
+  char bytes[1024];
+  return std::string(bytes, utf8::FromCodePage437(name, bytes, sizeof bytes));
+}
+
 // A file for every byte that a name may hold: letters in the other case name
-// the same file; a NUL ends the name; a separator names a folder that is not
-// there, which is a runtime error.
+// the same file, bytes above 127 name it in UTF-8; a NUL ends the name; a
+// separator names a folder that is not there, which is a runtime error.
 TEST(BadInput, EveryByteInFileNames) {
   std::string script;
   std::set<std::string> expected = {"DEMO.VXC"};
@@ -127,7 +135,7 @@ TEST(BadInput, EveryByteInFileNames) {
     if (byte == '~' || byte == ' ' || byte == '/' || byte == '\\' || byte == 26) continue;
     std::string name = std::string("F") + static_cast<char>(byte) + ".TXT";
     script += "~OPEN " + name + "~~APPEND <" + std::to_string(byte) + ">~";
-    if (byte < 'a' || byte > 'z') expected.insert(name);
+    if (byte < 'a' || byte > 'z') expected.insert(InUtf8(name));
   }
   vxtest::RunResult result = Yellow(script + "#end#").Run();
   ASSERT_TRUE(result.has_screen);
@@ -135,7 +143,7 @@ TEST(BadInput, EveryByteInFileNames) {
   EXPECT_EQ(result.screen.Row(1), "end");
   EXPECT_EQ(Listing(result.directory), expected);
   EXPECT_EQ(result.File("FA.TXT"), "65\r\n97\r\n");
-  EXPECT_EQ(result.File("F\xe9.TXT"), "233\r\n");  // no letter case above 127
+  EXPECT_EQ(result.File("F\xce\x98.TXT"), "233\r\n");  // no letter case above 127; 233 shows as a theta
   EXPECT_EQ(result.File("F..TXT"), "46\r\n");
 
   struct Case {
@@ -358,7 +366,7 @@ TEST(BadInput, AwkwardFileNamesForTheTools) {
       EXPECT_EQ(result.File(c.file), c.contents) << c.name;
     }
     if (std::string(c.name).find("bytes above 127, a folder") != std::string::npos) {
-      EXPECT_EQ(result.File("\xe9T\xc3\xa9.VXC"), "2") << c.name;  // only a to z change case
+      EXPECT_EQ(result.File(InUtf8("\xe9T\xc3\xa9.VXC")), "2") << c.name;  // only a to z change case
       EXPECT_FALSE(result.HasFile("NEVER.VXC")) << c.name;          // after the error nothing is split
     }
   }
