@@ -283,11 +283,10 @@ Visit GuestTestVisit(int port, int guest, Ending ending) {
   return {"guest test, left in the middle", port, steps, ending, 0, {}};
 }
 
-// A guest who looks at the title and types nothing more.
+// A guest who looks at the title and types nothing: the title, then the end,
+// however soon after the title the test reads them.
 Visit IdleVisit(int port) {
-  Step title = TitlePage()[0];
-  title.keys.clear();
-  return {"idle", port, {title}, Ending::kExit, kIdleExitCode, {{5, "V E L T R A X"}}};
+  return {"idle", port, {}, Ending::kExit, kIdleExitCode, TitlePage()[0].screen};
 }
 
 // ---------------------------------------------------------------------------
