@@ -19,9 +19,9 @@ namespace guest {
 namespace {
 
 constexpr size_t kMaxPrograms = 16;
-constexpr size_t kProgramPathCapacity = 256;            // a longer real path is a bad entry
+constexpr size_t kProgramPathCapacity = 256;  // a longer real path is a bad entry
 constexpr int64_t kMaxIdleSeconds = 86400;
-constexpr int64_t kFallbackIdleMs = 300 * 1000;         // the limit of a bad VELTRAX_GUEST_IDLE
+constexpr int64_t kFallbackIdleMs = 300 * 1000;  // the limit of a bad VELTRAX_GUEST_IDLE
 constexpr char kDefaultSearchPath[] = "/usr/local/bin:/usr/bin:/bin";
 
 bool g_active = false;

@@ -179,9 +179,11 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
     kind_ = Kind::kPrinter;
   } else {
     kind_ = Kind::kDisk;
-    // A guest's names stay beneath the presentation's folder, whatever the handle's own limit.
+    // A handle kept beneath the working directory through no link is stricter
+    // than guest mode; every other open keeps to guest mode's limits.
     auto open_file = [&](int open_flags) {
-      return beneath_ ? os::OpenFileBeneath(resolved.path, open_flags) : guest::OpenFile(resolved.path, open_flags, name_.View());
+      return beneath_ ? os::OpenFileBeneath(resolved.path, open_flags)
+                      : guest::OpenFile(resolved.path, open_flags, name_.View());
     };
     int fd = open_file(flags);
     if (fd < 0 && errno == EACCES && (flags & O_ACCMODE) == O_RDWR) {

@@ -154,7 +154,7 @@ TEST(GuestMode, StartsOnlyScriptsInsideThePresentation) {
   vxtest::RunResult plain = RunIn(layout, script + "#done#", {});
   EXPECT_EQ(plain.exit_code, 0);
   EXPECT_EQ(Recorded(layout), (std::vector<std::string>{"REC|inner", "REC|outside", "REC|outside", "REC|outside",
-                                                         "REC|outside", "REC|inner", "REC|inner"}));
+                                                        "REC|outside", "REC|inner", "REC|inner"}));
 
   Layout guest_layout = MakeLayout();
   vxtest::RunResult guest =
@@ -175,9 +175,9 @@ TEST(GuestMode, AMissingScriptInsideStillSaysSo) {
 
 TEST(GuestMode, OpensFilesOnlyInsideThePresentation) {
   struct Case {
-    std::string name;        // as ~OPEN writes it; BASE stands for the base folder's absolute name
-    const char* reason;      // why a guest is refused it; null when it is not
-    const char* written;     // the file that receives the line, beneath the base folder
+    std::string name;     // as ~OPEN writes it; BASE stands for the base folder's absolute name
+    const char* reason;   // why a guest is refused it; null when it is not
+    const char* written;  // the file that receives the line, beneath the base folder
   };
   const Case cases[] = {
       {"OUT\\LOG.TXT", nullptr, "show/OUT/LOG.TXT"},
@@ -196,13 +196,14 @@ TEST(GuestMode, OpensFilesOnlyInsideThePresentation) {
       std::string label = c.name + (guest ? " (guest)" : "");
       bool refused = guest && c.reason != nullptr;
       std::string script = "~OPEN " + name + "~~APPEND <a line>~#done#";
-      vxtest::RunResult result = RunIn(layout, script, guest ? std::vector<std::string>{"VELTRAX_GUEST=1"}
-                                                             : std::vector<std::string>{});
+      vxtest::RunResult result =
+          RunIn(layout, script, guest ? std::vector<std::string>{"VELTRAX_GUEST=1"} : std::vector<std::string>{});
       if (refused) {
         EXPECT_EQ(result.exit_code, 5) << label;
         EXPECT_NE(result.screen.Text().find("Runtime error 005 at 0001:0002."), std::string::npos) << label;
         EXPECT_NE(result.standard_error.find(name + ": refused in guest mode: " + c.reason), std::string::npos)
-            << label << "\n" << result.standard_error;
+            << label << "\n"
+            << result.standard_error;
         if (c.written != nullptr) {
           EXPECT_FALSE(Exists(layout.base + "/" + c.written)) << label;
         }
@@ -258,14 +259,14 @@ TEST(GuestMode, TheDevicesStayAndThePrinterIsTheHosts) {
 // Many sessions share a guest's output file: a Ctrl-Z in it is kept, since
 // cutting there would remove lines that others appended after it.
 TEST(GuestMode, ASharedFileIsNotCutAtACtrlZ) {
+  const std::string kBefore = std::string("typed") + '\x1a' + "by one\r\nthen another\r\n";
   for (bool guest : {false, true}) {
     Layout layout = MakeLayout();
-    vxtest::WriteFile(layout.show + "/OUT/LOG.TXT", "typed\x1a" "by one\r\nthen another\r\n");
+    vxtest::WriteFile(layout.show + "/OUT/LOG.TXT", kBefore);
     vxtest::RunResult result = RunIn(layout, "~OPEN OUT\\LOG.TXT~~APPEND <new>~#done#",
                                      guest ? std::vector<std::string>{"VELTRAX_GUEST=1"} : std::vector<std::string>{});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(vxtest::ReadFile(layout.show + "/OUT/LOG.TXT"),
-              guest ? "typed\x1a" "by one\r\nthen another\r\nnew\r\n" : "typednew\r\n");
+    EXPECT_EQ(vxtest::ReadFile(layout.show + "/OUT/LOG.TXT"), guest ? kBefore + "new\r\n" : "typednew\r\n");
   }
 }
 

@@ -1,8 +1,8 @@
 // Many sessions, one file: interpreters running at once append long lines to
 // one output file, and every line arrives whole, none torn or interleaved
 // with another, since each ~APPEND line is one write with O_APPEND.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -9,8 +9,8 @@
 // through a small terminal parser, every exit code comes back through ssh,
 // and the memory of each session and the time to its first screen are
 // printed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <limits.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -54,9 +54,9 @@ constexpr int kLeavingGuests = 4;
 constexpr int kQuittingGuests = 4;
 constexpr int kBreakEvery = 10;  // one guest of so many at the menu presses Ctrl-C
 constexpr int kIdleSeconds = 2;
-constexpr int kIdleExitCode = 124;               // every level after the idle limit
-constexpr int kQuitExitCode = 128 + SIGQUIT;     // every level after the quit key, as after SIGQUIT
-constexpr int kSettleMs = 60;  // a screen is read once no byte has come for this long
+constexpr int kIdleExitCode = 124;            // every level after the idle limit
+constexpr int kQuitExitCode = 128 + SIGQUIT;  // every level after the quit key, as after SIGQUIT
+constexpr int kSettleMs = 60;                 // a screen is read once no byte has come for this long
 
 std::string FindTool(const std::vector<std::string>& candidates) {
   for (const std::string& path : candidates) {
@@ -193,8 +193,7 @@ void WritePresentation(const std::string& base, const std::string& show) {
                         "~DO DONE 1~",
                     }));
   vxtest::WriteFile(show + "/UPWARD.VXC", ScriptText({"~XY1,10~~OPEN ..\\ESCAPED.TXT~~APPEND <escaped>~"}));
-  vxtest::WriteFile(show + "/ABSOLUTE.VXC",
-                    ScriptText({"~XY1,12~~OPEN " + base + "/ESCAPED.TXT~~APPEND <escaped>~"}));
+  vxtest::WriteFile(show + "/ABSOLUTE.VXC", ScriptText({"~XY1,12~~OPEN " + base + "/ESCAPED.TXT~~APPEND <escaped>~"}));
   vxtest::WriteFile(show + "/DONE.VXC", ScriptText({"~XY1,20~#Escapes tried#~MORE~"}));
   // Read-only to guests, as README lays it out; OUT/ stays writable.
   for (const std::string& name : vxtest::Listing(show)) {
@@ -285,9 +284,7 @@ Visit GuestTestVisit(int port, int guest, Ending ending) {
 
 // A guest who looks at the title and types nothing: the title, then the end,
 // however soon after the title the test reads them.
-Visit IdleVisit(int port) {
-  return {"idle", port, {}, Ending::kExit, kIdleExitCode, TitlePage()[0].screen};
-}
+Visit IdleVisit(int port) { return {"idle", port, {}, Ending::kExit, kIdleExitCode, TitlePage()[0].screen}; }
 
 // ---------------------------------------------------------------------------
 // The guests' terminals and the loop that drives them all.
@@ -343,12 +340,31 @@ bool StartVisit(Guest& guest, const Server& server) {
   size.ws_col = 80;
   ioctl(master, TIOCSWINSZ, &size);
   std::string port = std::to_string(visit.port);
-  std::vector<std::string> argv = {server.ssh, "-tt", "-F", "/dev/null", "-p", port, "-i", server.keys + "/user",
-                                   "-o", "IdentitiesOnly=yes", "-o", "BatchMode=yes",
-                                   "-o", "UserKnownHostsFile=" + server.keys + "/known_hosts",
-                                   "-o", "GlobalKnownHostsFile=/dev/null", "-o", "StrictHostKeyChecking=yes",
-                                   "-o", "HostKeyAlias=veltrax-test", "-o", "LogLevel=ERROR",
-                                   "-o", "ConnectTimeout=60", server.user + "@127.0.0.1"};
+  std::vector<std::string> argv = {server.ssh,
+                                   "-tt",
+                                   "-F",
+                                   "/dev/null",
+                                   "-p",
+                                   port,
+                                   "-i",
+                                   server.keys + "/user",
+                                   "-o",
+                                   "IdentitiesOnly=yes",
+                                   "-o",
+                                   "BatchMode=yes",
+                                   "-o",
+                                   "UserKnownHostsFile=" + server.keys + "/known_hosts",
+                                   "-o",
+                                   "GlobalKnownHostsFile=/dev/null",
+                                   "-o",
+                                   "StrictHostKeyChecking=yes",
+                                   "-o",
+                                   "HostKeyAlias=veltrax-test",
+                                   "-o",
+                                   "LogLevel=ERROR",
+                                   "-o",
+                                   "ConnectTimeout=60",
+                                   server.user + "@127.0.0.1"};
   const char* home = getenv("HOME");
   std::vector<std::string> environment = {"TERM=xterm", "PATH=/usr/bin:/bin",
                                           std::string("HOME=") + (home != nullptr ? home : "/")};
@@ -396,7 +412,8 @@ void ReadTerminal(Guest& guest) {
       if (write(guest.master, "\x1b[1;1R", 6) != 6) break;
     }
     const Visit& visit = guest.visits[guest.visit];
-    if (guest.first_screen_ms < 0 && std::string(visit.name).rfind("menu", 0) == 0 && guest.screen.Row(5).find("V E L T R A X") != std::string::npos) {
+    if (guest.first_screen_ms < 0 && std::string(visit.name).rfind("menu", 0) == 0 &&
+        guest.screen.Row(5).find("V E L T R A X") != std::string::npos) {
       guest.first_screen_ms = guest.last_byte_ms - guest.started_ms;
     }
   }
@@ -495,8 +512,10 @@ ProcessMemory MeasureSessions(pid_t server, const std::string& veltrax) {
       bool tone = command == vxtest::ReadFile("/proc/" + std::to_string(ppid) + "/cmdline");
       (tone ? memory.tone_processes : memory.interpreters) += 1;
       char parent_exe[4096];
-      ssize_t parent_length = readlink(("/proc/" + std::to_string(ppid) + "/exe").c_str(), parent_exe, sizeof parent_exe - 1);
-      if (parent_length <= 0 || std::string(parent_exe, static_cast<size_t>(parent_length)) != veltrax) ++memory.sessions;
+      ssize_t parent_length =
+          readlink(("/proc/" + std::to_string(ppid) + "/exe").c_str(), parent_exe, sizeof parent_exe - 1);
+      if (parent_length <= 0 || std::string(parent_exe, static_cast<size_t>(parent_length)) != veltrax)
+        ++memory.sessions;
       (tone ? memory.tone_kib : memory.interpreter_kib) += PrivateKib(pid);
     } else if (base.rfind("sshd", 0) == 0) {
       ++memory.servers;
@@ -596,12 +615,14 @@ TEST_F(ServingOverSsh, GuestsAtOnceThroughTheMenuAndNoWayOut) {
     std::string forced_for_port = "Match User " + std::string(me->pw_name) + " LocalPort ";
     std::string config = "ListenAddress 127.0.0.1:" + std::to_string(ports[0]) + "\n" +
                          "ListenAddress 127.0.0.1:" + std::to_string(ports[1]) + "\n" +
-                         "ListenAddress 127.0.0.1:" + std::to_string(ports[2]) + "\n" +
-                         "HostKey " + keys + "/host\n"
+                         "ListenAddress 127.0.0.1:" + std::to_string(ports[2]) + "\n" + "HostKey " + keys +
+                         "/host\n"
                          "PidFile none\n"
                          "UsePAM no\n"
                          "StrictModes no\n"
-                         "AuthorizedKeysFile " + keys + "/authorized_keys\n"
+                         "AuthorizedKeysFile " +
+                         keys +
+                         "/authorized_keys\n"
                          "PubkeyAuthentication yes\n"
                          "PasswordAuthentication no\n"
                          "KbdInteractiveAuthentication no\n"
@@ -809,15 +830,15 @@ TEST_F(ServingOverSsh, GuestsAtOnceThroughTheMenuAndNoWayOut) {
             << " pressing Ctrl-C there), " << kQuittingGuests << " quitting at the menu, " << kIdleGuests << " idle, "
             << kLeavingGuests << " closing their connection mid-chain: " << took << " ms in all\n"
             << "[ssh] private memory with " << at_barrier_measured << " guests at the menu, " << memory.sessions
-            << " sessions in all: interpreter levels "
-            << memory.interpreters << " processes, " << memory.interpreter_kib << " KiB ("
+            << " sessions in all: interpreter levels " << memory.interpreters << " processes, "
+            << memory.interpreter_kib << " KiB ("
             << (memory.interpreters > 0 ? memory.interpreter_kib / memory.interpreters : 0) << " KiB a level); tone "
             << memory.tone_processes << " processes, " << memory.tone_kib << " KiB; sshd " << memory.servers
             << " processes, " << memory.server_kib << " KiB; a session "
             << (memory.interpreter_kib + memory.tone_kib) / measured << " KiB of Veltrax, "
             << memory.server_kib / measured << " KiB of sshd\n"
-            << "[ssh] start to first screen of " << first_screens.size() << " menu sessions: "
-            << Milliseconds(first_screens) << "\n";
+            << "[ssh] start to first screen of " << first_screens.size()
+            << " menu sessions: " << Milliseconds(first_screens) << "\n";
   RecordProperty("veltrax_kib_per_session", static_cast<int>((memory.interpreter_kib + memory.tone_kib) / measured));
   RecordProperty("sshd_kib_per_session", static_cast<int>(memory.server_kib / measured));
   EXPECT_EQ(at_barrier_measured, kMenuGuests + kQuittingGuests) << "not every guest reached the menu together";

@@ -93,7 +93,9 @@ void VtScreen::ScrollUp() {
 }
 
 void VtScreen::EraseCells(int row, int first, int last) {
-  for (int column = std::max(first, 1); column <= last && column <= kColumns; ++column) cells_[row - 1][column - 1].assign(1, ' ');
+  for (int column = std::max(first, 1); column <= last && column <= kColumns; ++column) {
+    cells_[row - 1][column - 1].assign(1, ' ');
+  }
 }
 
 int VtScreen::Parameter(const std::string& parameters, int index, int fallback) const {
