@@ -159,14 +159,15 @@ bool CheckFile(const char* argument, int home) {
   return readable;
 }
 
-constexpr const char* kVersion = "vxcheck 7.01 Beta (Veltrax command script checker)\n";
+constexpr const char* kVersion = "vxcheck " VELTRAX_VERSION " (Veltrax command script checker)\n";
 constexpr const char* kHelp =
     "Usage: vxcheck [--quiet] SCRIPT...\n"
     "Reads each Veltrax command script as veltrax loads and walks it, and reports\n"
     "what veltrax would pass over in silence, one line each:\n"
     "  FILE:LINE:COLUMN: warning: MESSAGE\n"
-    "A name without \".\" gets \".VXC\"; letter case does not matter. Scripts and\n"
-    "programs that a script starts are looked up from the script's own folder.\n"
+    "A name whose last part has no \".\" gets \".VXC\"; letter case does not matter.\n"
+    "Scripts and programs that a script starts are looked up from the script's own\n"
+    "folder. A script in UTF-8 is read as veltrax reads it, and a note says so.\n"
     "\n"
     "  --quiet  no warning lines and no summary: only the exit code tells\n"
     "\n"

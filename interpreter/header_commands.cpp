@@ -3,6 +3,7 @@
 #include "interpreter/text_helpers.h"
 #include "screen/colours.h"
 #include "process/console.h"
+#include "terminal/recorder.h"
 #include "process/lifecycle.h"
 
 namespace interpreter {
@@ -31,7 +32,11 @@ void WriteHeaderLine(std::string_view label, std::string_view argument) {
 
 }  // namespace
 
-void ProgramCommand(std::string_view, std::string_view argument) { WriteHeaderLine("Program Name: ", argument); }
+// The chain's first program line names its recording.
+void ProgramCommand(std::string_view, std::string_view argument) {
+  recorder::Title(argument);
+  WriteHeaderLine("Program Name: ", argument);
+}
 
 void AuthorCommand(std::string_view, std::string_view argument) { WriteHeaderLine("Programmer Name: ", argument); }
 

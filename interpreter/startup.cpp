@@ -15,7 +15,9 @@
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
 #include "process/console.h"
+#include "terminal/recorder.h"
 #include "process/lifecycle.h"
+#include "process/pages.h"
 #include "process/runtime_error.h"
 #include "devices/text_file.h"
 
@@ -36,7 +38,7 @@ void WriteOut(const char* text) {
 bool AnswerInformationOption(int argc, char** argv) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--version") == 0) {
-    WriteOut("veltrax 7.01 Beta (Veltrax Command Script Programming Language, release 3.16.1994)\n");
+    WriteOut("veltrax " VELTRAX_VERSION " (Veltrax Command Script Programming Language)\n");
     return true;
   }
   if (std::strcmp(argv[1], "--help") == 0) {
@@ -44,15 +46,23 @@ bool AnswerInformationOption(int argc, char** argv) {
         "Usage: veltrax [SCRIPT [COLOUR [ANY]]]\n"
         "Runs a Veltrax command script on an 80 x 25 colour text window.\n"
         "\n"
-        "  SCRIPT  the script file; \".VXC\" is added when the name holds no \".\".\n"
-        "          Without it, veltrax asks for a name; an empty reply shows the\n"
-        "          program information.\n"
+        "  SCRIPT  the script file; \".VXC\" is added when its last part holds no\n"
+        "          \".\". Without it, veltrax asks for a name; an empty reply shows\n"
+        "          the program information.\n"
         "  COLOUR  the text colour of the run, 0 to 15 (16 to 255 blink); red\n"
         "          when missing or not a number.\n"
         "  ANY     any third word: no closing screen at the end.\n"
         "\n"
-        "Settings: VELTRAX_PRINTER, VELTRAX_SOUND_FILE, VELTRAX_SCREEN_DUMP, COLORTERM, SHELL;\n"
-        "guest mode: VELTRAX_GUEST, VELTRAX_GUEST_PROGRAMS, VELTRAX_GUEST_PRINTER, VELTRAX_GUEST_IDLE.\n"
+        "Scripts in code page 437 or UTF-8, with CR LF or LF line ends, run alike.\n"
+        "Ctrl-C ends the innermost script of a chain, Ctrl-\\ every one of them.\n"
+        "Exit status: 0 at the end, 1 a script missing or too long, 255 after\n"
+        "Ctrl-C, 131 after Ctrl-\\, 124 after a guest's idle limit, or a runtime\n"
+        "error's number.\n"
+        "\n"
+        "Settings: VELTRAX_PRINTER, VELTRAX_SOUND_FILE, VELTRAX_SCREEN_DUMP,\n"
+        "VELTRAX_SCRIPT_CHARSET, VELTRAX_DEPTH_LIMIT, COLORTERM, SHELL; guest mode:\n"
+        "VELTRAX_GUEST, VELTRAX_GUEST_PROGRAMS, VELTRAX_GUEST_PRINTER,\n"
+        "VELTRAX_GUEST_IDLE.\n"
         "The script language is described in veltrax(1).\n");
     return true;
   }
@@ -125,6 +135,8 @@ void StartInterpreter(int argc, char** argv) {
     }
   }
 
+  pages::NameThisProgram(ScriptName);
+  recorder::Title(ScriptName, true);
   ScriptFile.Assign(ScriptName);
   ScriptFile.OpenForReading(platform::OnFailure::kRecord);
   if (platform::LastIoError() != 0) {

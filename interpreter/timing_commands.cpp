@@ -9,6 +9,7 @@
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
 #include "process/console.h"
+#include "process/pages.h"
 
 namespace interpreter {
 namespace {
@@ -43,13 +44,17 @@ void DateCommand(std::string_view, std::string_view) {
 // One key answers one prompt: a key without a character is taken whole, both its codes.
 void MoreCommand(std::string_view, std::string_view) {
   CenterText(kPromptRow, kMorePrompt);
+  pages::BeginReaderWait();
   if (console::ReadKeyNoEcho() == 0) console::ReadKeyNoEcho();
+  pages::EndReaderWait();
 }
 
 void EnterCommand(std::string_view, std::string_view) {
   CenterText(kPromptRow, kEnterPrompt);
   BoundedString<255> dropped;
+  pages::BeginReaderWait();
   console::ReadInputLine(dropped);
+  pages::EndReaderWait();
 }
 
 // A field that does not convert is 0, and the speaker is always off when the

@@ -4,6 +4,7 @@
 #include "language/arguments.h"
 #include "os/memory.h"
 #include "process/console.h"
+#include "process/pages.h"
 
 namespace interpreter {
 
@@ -24,7 +25,9 @@ void SetCommand(std::string_view, std::string_view argument) {
 void GetCommand(std::string_view, std::string_view argument) {
   Variable* variable = ResolveVariable(argument);
   if (variable == nullptr) return;
+  pages::BeginReaderWait();
   console::ReadInputLine(*variable);
+  pages::EndReaderWait();
 }
 
 void UseCommand(std::string_view, std::string_view argument) {

@@ -104,6 +104,7 @@ void Use(SharedState* state) {
   g_state = state;
   display::Attach(&state->screen, &state->shadow);
   keyboard::Decoder().ExpectCursorReports(&state->chain.cursor_reports_expected);
+  recorder::Attach(&state->recording);
 }
 
 }  // namespace
@@ -114,6 +115,7 @@ void InitialiseState(SharedState& state) {
   state.layout_size = sizeof(SharedState);
   screen::Initialise(state.screen);
   terminal::InitialiseShadow(state.shadow);
+  terminal::InitialiseShadow(state.recording.shadow);
   state.chain.creator_pid = static_cast<int32_t>(getpid());
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "screen/screen.h"
+#include "terminal/recorder.h"
 #include "terminal/render.h"
 #include "terminal/tty.h"
 #include "text/key_decoder.h"
@@ -27,6 +28,7 @@ struct ChainState {
   uint8_t cursor_reports_expected;  // answers to cursor queries that did not come in time
   uint8_t quitting;              // the exit code every level ends with as its program returns (the quit key, a guest gone), or 0
   uint16_t level;                // the level of the program that started the next one; the first is 1
+  uint16_t pages;                // waits for the reader so far: the number of the recording's and the pages' last
   keys::Unread unread;           // keys typed ahead that one level read and the next one takes
 };
 
@@ -42,6 +44,7 @@ struct SharedState {
   screen::Screen screen;
   terminal::Shadow shadow;
   ChainState chain;
+  recorder::RecordingState recording;
 };
 
 inline constexpr uint32_t kStateMagic = 0x56785843u;  // "CXxV"

@@ -14,9 +14,11 @@
 #include "process/chain.h"
 #include "screen/colours.h"
 #include "process/lifecycle.h"
+#include "process/pages.h"
 #include "process/runtime_error.h"
 #include "terminal/display.h"
 #include "terminal/keyboard.h"
+#include "terminal/recorder.h"
 #include "terminal/tty.h"
 #include "terminal/wait.h"
 
@@ -85,6 +87,8 @@ void Initialise() {
   terminal::Setup(&state.chain.mode, handed_over);
   display::Setup();
   speaker::Setup(&state.chain.sound_capture_started);
+  recorder::Setup(&state.recording, program_invocation_short_name);
+  pages::NameThisProgram(program_invocation_short_name);
   TakeTypedAhead();
   if (created) {
     int column = 0;

@@ -15,8 +15,10 @@
 #include "os/memory.h"
 #include "os/os.h"
 #include "process/chain.h"
+#include "process/pages.h"
 #include "terminal/display.h"
 #include "terminal/keyboard.h"
+#include "terminal/recorder.h"
 #include "terminal/tty.h"
 
 namespace process {
@@ -139,6 +141,8 @@ void Exit(int code) {
   speaker::Shutdown();
   // Keys typed ahead are for the level that reads next.
   keyboard::Decoder().Give(&console::State().chain.unread);
+  if (recorder::Active()) recorder::Frame(console::State().screen);
+  pages::Finish();
   display::Finish();
   terminal::RestoreModeOnExit();
   console::WriteScreenDump();

@@ -16,19 +16,23 @@
 
 namespace {
 
-constexpr const char* kVersion = "vxsplit 1.0 (Veltrax Linked Scripts to Veltrax Command Scripts)\n";
+constexpr const char* kVersion = "vxsplit " VELTRAX_VERSION " (Veltrax Linked Scripts to Veltrax Command Scripts)\n";
 constexpr const char* kHelp =
     "Usage: vxsplit FILE\n"
     "Writes every script of a Veltrax linked-scripts file to a file of its own.\n"
     "\n"
-    "  FILE  the linked-scripts file; \".VXL\" is added when the name holds no \".\".\n"
+    "  FILE  the linked-scripts file; \".VXL\" is added when its last part holds\n"
+    "        no \".\".\n"
     "\n"
     "Each entry stands as %NAME% SCRIPT |. Its script is written to NAME in capitals,\n"
-    "with \".VXC\" added when NAME holds no \".\"; an existing file of that name is\n"
-    "replaced without asking. Scripts are written only in the current directory and\n"
-    "below it: a NAME that is absolute, holds a \"..\" or names a device (CON, NUL,\n"
-    "PRN, LPT1) or the linked-scripts file itself is skipped and told on the screen.\n"
-    "Text outside the entries is not written anywhere; a Ctrl-Z there ends the file.\n";
+    "with \".VXC\" added when its last part holds no \".\"; an existing file of that\n"
+    "name is replaced without asking. Scripts are written only in the current\n"
+    "directory and below it: a NAME that is absolute, holds a \"..\", leads through a\n"
+    "symbolic link or names a device (CON, NUL, PRN, LPT1) or the linked-scripts\n"
+    "file itself is skipped and told on the screen.\n"
+    "Text outside the entries is not written anywhere; a Ctrl-Z there ends the file.\n"
+    "Exit status: 0 every script written, 1 one skipped or cut short, 2 no FILE,\n"
+    "or a runtime error's number.\n";
 
 constexpr std::string_view kTitle = "VXSPLIT (Veltrax Linked Scripts to Veltrax Command Scripts) Ver. 1.0";
 constexpr std::string_view kRights = "Veltrax Copyright (c) the Veltrax project, All Rights Reserved";

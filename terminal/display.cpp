@@ -7,6 +7,7 @@
 
 #include "os/memory.h"
 #include "os/os.h"
+#include "terminal/recorder.h"
 #include "terminal/tty.h"
 
 namespace display {
@@ -46,7 +47,13 @@ void Attach(const screen::Screen* screen, terminal::Shadow* shadow) {
 bool Working() { return !g_broken; }
 
 bool Render() {
-  if (!terminal::OutputIsTerminal() || g_screen == nullptr) return true;
+  if (g_screen == nullptr) return true;
+  // The recording is drawn as a terminal of 80 x 25 shows it, headless or not.
+  if (recorder::Active()) {
+    recorder::Frame(*g_screen);
+    g_last_frame_ms = os::NowMs();
+  }
+  if (!terminal::OutputIsTerminal()) return true;
   if (g_broken) return false;
   if (terminal::g_resized || terminal::g_continued) {
     // Resized, or stopped and continued: the terminal showed other programs meanwhile.
@@ -65,7 +72,7 @@ bool Render() {
 }
 
 bool RenderIfDue() {
-  if (!terminal::OutputIsTerminal()) return true;
+  if (!terminal::OutputIsTerminal() && !recorder::Active()) return true;
   if (os::NowMs() - g_last_frame_ms < kFrameIntervalMs) return !g_broken;
   return Render();
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "os/os.h"
+#include "terminal/recorder.h"
 #include "terminal/tty.h"
 #include "terminal/wait.h"
 
@@ -64,6 +65,7 @@ bool NextKey(keys::Key* key) {
     uint8_t byte;
     ssize_t count = read(STDIN_FILENO, &byte, 1);
     if (count == 1) {
+      recorder::Input(&byte, 1);
       g_decoder.Feed(byte, os::NowMs());
       if (idle_deadline >= 0) idle_deadline = os::NowMs() + g_idle_limit_ms;
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {

@@ -12,13 +12,14 @@
 #include "process/console.h"
 #include "devices/dos_names.h"
 #include "process/lifecycle.h"
+#include "process/pages.h"
 #include "process/runtime_error.h"
 #include "devices/text_file.h"
 #include "textconv/conversion.h"
 
 namespace {
 
-constexpr const char* kVersion = "vxconv 7.01 Beta (Veltrax Text Conversion Utility)\n";
+constexpr const char* kVersion = "vxconv " VELTRAX_VERSION " (Veltrax Text Conversion Utility)\n";
 constexpr const char* kHelp =
     "Usage: vxconv TEXT SCRIPT\n"
     "Turns the text file TEXT into the Veltrax command script SCRIPT, which shows\n"
@@ -26,8 +27,13 @@ constexpr const char* kHelp =
     "\n"
     "No extension is added to either name; the script is written under its name\n"
     "in capitals. When SCRIPT exists, vxconv asks before it replaces it; when it\n"
-    "is TEXT itself, nothing is converted. Lines longer than 80 characters keep\n"
-    "their first 80; a Ctrl-Z ends the text.\n";
+    "is TEXT itself, nothing is converted. Lines end at CR, CR LF or LF; lines\n"
+    "longer than 80 characters keep their first 80; a Ctrl-Z ends the text. A\n"
+    "text in UTF-8 is written in the code-page-437 characters it stands for. A\n"
+    "text too long for one script goes on in SCRIPT-2, SCRIPT-3, ..., each\n"
+    "started by the last page of the one before.\n"
+    "Exit status: 0 converted (or not replaced when asked), 1 TEXT not found or\n"
+    "not wholly converted, 2 a name missing, or a runtime error's number.\n";
 
 constexpr std::string_view kTitle = "Veltrax Text Conversion Utility  (c) the Veltrax project, All Rights Reserved";
 
@@ -158,7 +164,9 @@ int main(int argc, char** argv) {
     console::SetForeground(screen::kGreen);
     console::WriteText(script_name);
     console::WriteText(" already exist, overwrite it? Y/N ");
+    pages::BeginReaderWait();
     uint8_t key = console::ReadKeyNoEcho();
+    pages::EndReaderWait();
     if (key != 'Y' && key != 'y') process::Exit(0);
   }
 

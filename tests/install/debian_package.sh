@@ -24,13 +24,23 @@ done
 for path in ./usr/share/veltrax/player/asciinema-player.min.js ./usr/share/veltrax/player/asciinema-player.css; do
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
 done
+for path in ./usr/share/doc/veltrax/copyright ./usr/share/doc/veltrax/changelog.gz; do
+  grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
+done
+version=$(dpkg-deb -f "$package" Version)
+[ "$version" = "$(sed -n '1s/.*(\(.*\)).*/\1/p' "$(dirname "$0")/../../package/changelog")" ] ||
+  { echo "the package's version $version is not the changelog's"; failed=1; }
 [ "$(dpkg-deb -f "$package" Package)" = veltrax ] || { echo "wrong package name"; failed=1; }
 grep -q "libc6" <<<"$(dpkg-deb -f "$package" Depends)" || { echo "no dependency on the C library"; failed=1; }
 
 dpkg-deb -x "$package" "$scratch/root"
 for program in "$@"; do
-  if ! "$scratch/root/usr/bin/$program" --version | grep -q .; then
-    echo "$program --version printed nothing"
+  if ! "$scratch/root/usr/bin/$program" --version | grep -q "^$program $version "; then
+    echo "$program --version does not say $version"
+    failed=1
+  fi
+  if file "$scratch/root/usr/bin/$program" | grep -q "not stripped"; then
+    echo "$program is not stripped"
     failed=1
   fi
   if ! LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$scratch/root/usr/share/man/man1/$program.1.gz" | grep -q "$program"; then

@@ -1,0 +1,92 @@
+// Pages are dump files named page-001.dump, ... and a line each in "index":
+// "page-001.dump NAME".
+#include "process/pages.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "os/descriptor_io.h"
+#include "os/memory.h"
+#include "process/chain.h"
+#include "screen/screen_dump.h"
+#include "terminal/recorder.h"
+#include "text/bounded_string.h"
+
+namespace pages {
+namespace {
+
+BoundedString<64> g_name;
+VELTRAX_COLD_STORAGE char g_dump[screen::kDumpSize];
+VELTRAX_COLD_STORAGE char g_path[4096 + 32];
+
+// FOLDER/NAME of the pages' folder, or null when no pages are made.
+const char* PathOf(std::string_view name) {
+  const char* folder = getenv("VELTRAX_PAGES");
+  if (folder == nullptr || *folder == '\0') return nullptr;
+  size_t length = std::strlen(folder);
+  if (length + 1 + name.size() + 1 > sizeof g_path) return nullptr;
+  std::memcpy(g_path, folder, length);
+  g_path[length++] = '/';
+  std::memcpy(g_path + length, name.data(), name.size());
+  g_path[length + name.size()] = '\0';
+  return g_path;
+}
+
+void WritePage(uint16_t number) {
+  char name[24] = "page-";
+  size_t length = 5;
+  char digits[12];
+  size_t count = FormatDecimal(number, digits);
+  for (size_t pad = count; pad < 3; ++pad) name[length++] = '0';
+  std::memcpy(name + length, digits, count);
+  length += count;
+  std::memcpy(name + length, ".dump", 5);
+  length += 5;
+  std::string_view page(name, length);
+  const char* folder = getenv("VELTRAX_PAGES");
+  if (folder == nullptr || *folder == '\0') return;
+  mkdir(folder, 0777);  // the chain's first page makes the folder when it is missing
+  if (const char* path = PathOf(page)) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    platform::WriteAll(fd, g_dump, static_cast<size_t>(screen::FormatScreenDump(console::State().screen, g_dump)));
+    close(fd);
+  }
+  if (const char* path = PathOf("index")) {
+    // The first page of a chain starts the index anew.
+    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (number == 1 ? O_TRUNC : 0), 0666);
+    if (fd < 0) return;
+    char line[24 + 64 + 2];
+    std::memcpy(line, page.data(), page.size());
+    line[page.size()] = ' ';
+    std::memcpy(line + page.size() + 1, g_name.Data(), g_name.Size());
+    size_t line_length = page.size() + 1 + g_name.Size();
+    line[line_length++] = '\n';
+    platform::WriteAll(fd, line, line_length);  // one write: a line whole
+    close(fd);
+  }
+}
+
+}  // namespace
+
+void NameThisProgram(std::string_view name) { g_name = name; }
+
+void BeginReaderWait() {
+  console::ChainState& chain = console::State().chain;
+  uint16_t page = ++chain.pages;
+  WritePage(page);
+  recorder::BeginWait(console::State().screen, page, g_name);
+}
+
+void EndReaderWait() { recorder::EndWait(); }
+
+void Finish() {
+  if (!console::OwnsState()) return;
+  WritePage(++console::State().chain.pages);
+}
+
+}  // namespace pages
