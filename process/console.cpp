@@ -86,6 +86,7 @@ void Initialise() {
   bool handed_over = !created && state.chain.handover_parent != 0 && state.chain.handover_parent == getppid();
   terminal::Setup(&state.chain.mode, handed_over);
   display::Setup();
+  keyboard::Decoder().ReadCodePage437(terminal::TerminalIsCodePage437());
   speaker::Setup(&state.chain.sound_capture_started);
   recorder::Setup(&state.recording, program_invocation_short_name);
   pages::NameThisProgram(program_invocation_short_name);

@@ -37,6 +37,7 @@ void Setup() {
   const char* colour_term = getenv("COLORTERM");
   g_options.true_colour = colour_term != nullptr &&
                           (std::strcmp(colour_term, "truecolor") == 0 || std::strcmp(colour_term, "24bit") == 0);
+  g_options.code_page_437 = terminal::TerminalIsCodePage437();
 }
 
 void Attach(const screen::Screen* screen, terminal::Shadow* shadow) {

@@ -18,6 +18,14 @@ constexpr uint32_t kMaxBellsAFrame = 3;
 
 bool IsBlank(uint8_t character) { return character == 0 || character == ' '; }
 
+// The byte a code-page-437 terminal is sent for a cell: the character itself,
+// except the control bytes, which it would carry out rather than show.
+uint8_t CodePage437Byte(uint8_t character) {
+  if (character == 0) return ' ';
+  if (character < 0x20 || character == 0x7F) return '.';
+  return character;
+}
+
 // What a cell looks like: a blank shows only its background.
 uint32_t VisualKey(screen::Cell cell) {
   if (IsBlank(cell.character)) return 0x20u | (static_cast<uint32_t>(cell.attribute & 0x70) << 8);
@@ -149,8 +157,15 @@ void DrawCells(Frame& frame) {
       }
       MoveTo(frame, column + 1, row + 1 - top);
       UseAttribute(frame, cell.attribute, IsBlank(cell.character));
-      const glyphs::Utf8Glyph& glyph = glyphs::Utf8(cell.character);
-      frame.out.Append(glyph.bytes, glyph.length);
+      if (frame.options.code_page_437) {
+        // A terminal of code page 437 shows the byte itself; below 32 and 127
+        // it would act on it, so those show as what is nearest.
+        char byte = static_cast<char>(CodePage437Byte(cell.character));
+        frame.out.Append(&byte, 1);
+      } else {
+        const glyphs::Utf8Glyph& glyph = glyphs::Utf8(cell.character);
+        frame.out.Append(glyph.bytes, glyph.length);
+      }
       shadow.cells[row][column] = key;
       ++column;
       // Past the terminal's last column the cursor waits to wrap: its place is unknown.

@@ -51,6 +51,7 @@ struct TerminalSize {
 struct RenderOptions {
   bool true_colour;      // 24-bit VGA colours, else the 16 ANSI colours
   bool draw_pristine;    // draw cells nothing has written too (a recording starts blank)
+  bool code_page_437 = false;  // the terminal takes code-page-437 bytes, not UTF-8
 };
 
 // The bytes of frames, gathered in a fixed buffer; when it fills, `flush`

@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "text/bounded_string.h"
 #include "os/descriptor_io.h"
@@ -47,6 +49,21 @@ void Install(int signal_number, void (*handler)(int)) {
 }
 
 }  // namespace
+
+bool TerminalIsCodePage437() {
+  const char* setting = getenv("VELTRAX_TERMINAL_CHARSET");
+  if (setting != nullptr && *setting != '\0') {
+    return strcasecmp(setting, "cp437") == 0 || strcasecmp(setting, "ibm437") == 0;
+  }
+  // The first of these that is set names the locale, as the C library takes it.
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* locale = getenv(name);
+    if (locale == nullptr || *locale == '\0') continue;
+    return strcasestr(locale, "IBM437") != nullptr || strcasestr(locale, "CP437") != nullptr ||
+           strcasestr(locale, "IBM-437") != nullptr;
+  }
+  return false;
+}
 
 bool InputIsTerminal() { return g_input_terminal; }
 bool OutputIsTerminal() { return g_output_terminal; }

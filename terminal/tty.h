@@ -45,6 +45,11 @@ void RestoreMode();
 // input whose interpreter still waits for it: that one takes it back as it is.
 void RestoreModeOnExit();
 
+// The terminal's character set: UTF-8, unless VELTRAX_TERMINAL_CHARSET says
+// "cp437" (or "utf-8"), or, without it, the locale's character set (LC_ALL,
+// LC_CTYPE, LANG) is IBM437 or CP437. Keys are read in the same set.
+bool TerminalIsCodePage437();
+
 // Terminal size in cells; 0 when unknown.
 int Rows();
 int Columns();

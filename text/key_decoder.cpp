@@ -183,7 +183,7 @@ void KeyDecoder::FeedFresh(uint8_t byte, int64_t now_ms) {
     PushCharacter(8);  // DEL: what terminals send for Backspace
   } else if (byte < 0x80) {
     PushCharacter(byte);
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
+  } else if (byte >= 0xC2 && byte <= 0xF4 && !code_page_437_) {
     pending_[0] = byte;
     pending_length_ = 1;
     utf8_expected_ = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;

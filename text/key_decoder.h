@@ -52,6 +52,10 @@ class KeyDecoder {
   // the terminal's answer, taken off the count and never a key (its form is
   // that of a modified F3). Null: none are expected.
   void ExpectCursorReports(uint8_t* counter) { reports_expected_ = counter; }
+  // The keyboard sends code-page-437 bytes, not UTF-8: bytes above 127 are
+  // characters of their own.
+  void ReadCodePage437(bool code_page_437) { code_page_437_ = code_page_437; }
+
   // A cursor query went unanswered in its time: its answer may still come.
   void CursorReportOverdue() {
     if (reports_expected_ != nullptr && *reports_expected_ < 255) ++*reports_expected_;
@@ -91,6 +95,7 @@ class KeyDecoder {
   int head_ = 0;
   int tail_ = 0;
   uint8_t* reports_expected_ = nullptr;
+  bool code_page_437_ = false;
 };
 
 }  // namespace keys
