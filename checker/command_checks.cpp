@@ -17,7 +17,6 @@
 #include "screen/screen.h"
 #include "text/bounded_string.h"
 #include "devices/dos_names.h"
-#include "text/words.h"
 #include "devices/text_file.h"
 
 namespace checker {
@@ -68,15 +67,6 @@ long Unsigned16Value(int32_t value) { return static_cast<uint16_t>(language::Low
 // ---------------------------------------------------------------------------
 // Scripts and programs that the launchers start.
 
-// The script file an interpreter started with `tail` opens, as its start-up
-// reads its first word.
-BoundedString<64> StartedScript(std::string_view tail) {
-  char storage[255 * 2 + 2];
-  char* words[1];
-  int count = SplitWords(tail, storage, words, 1);
-  return language::ScriptFileName(count == 0 ? std::string_view{} : std::string_view(words[0]));
-}
-
 bool ScriptExists(std::string_view name) {
   platform::TextFileHandle file;
   file.Assign(name);
@@ -87,7 +77,7 @@ bool ScriptExists(std::string_view name) {
 }
 
 void CheckStartedScript(const char* command, std::string_view tail, const char* hint = nullptr) {
-  BoundedString<64> script = StartedScript(tail);
+  BoundedString<64> script = language::StartedScript(tail);
   if (ScriptExists(script)) return;
   Message message;
   message.Add(command).Add(" starts script ").Quote(script).Add(", which does not exist");

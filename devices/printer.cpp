@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "devices/guest.h"
 #include "text/bounded_string.h"
 #include "os/descriptor_io.h"
 #include "os/os.h"
@@ -22,7 +23,7 @@ extern char** environ;
 namespace printer {
 namespace {
 
-enum class Destination { kUnopened, kOpen, kFailed, kFinished };
+enum class Destination { kUnopened, kOpen, kNowhere, kFailed, kFinished };
 
 Destination g_destination = Destination::kUnopened;
 int g_fd = -1;
@@ -91,7 +92,7 @@ bool StartCommand(char** argv, bool quiet) {
 }
 
 bool Open() {
-  const char* setting = getenv("VELTRAX_PRINTER");
+  const char* setting = guest::Active() ? guest::PrinterDestination() : getenv("VELTRAX_PRINTER");
   if (setting != nullptr && setting[0] == '|') {
     std::string_view command(setting + 1);
     g_name = command;
@@ -131,6 +132,11 @@ bool CommandEndedInFailure() {
 }  // namespace
 
 bool Write(const char* bytes, size_t length) {
+  if (g_destination == Destination::kUnopened && guest::Active() && guest::PrinterDestination() == nullptr) {
+    // A guest's lines reach no printer that the host has not named.
+    g_destination = Destination::kNowhere;
+  }
+  if (g_destination == Destination::kNowhere) return true;
   if (g_destination == Destination::kUnopened) {
     if (Open()) {
       g_destination = Destination::kOpen;

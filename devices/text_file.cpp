@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "devices/guest.h"
 #include "devices/printer.h"
 #include "os/descriptor_io.h"
 #include "os/os.h"
@@ -40,7 +41,7 @@ struct DeviceKind {
   Kind kind;
   Reading reading;
   Writing writing;
-  bool passes_lines;   // output goes on at every line end, not when 128 bytes are held
+  bool passes_lines;   // output goes on at every line end, not when kOutputHold bytes are held
   int write_failure;   // the runtime error of a write it refuses
 };
 
@@ -178,12 +179,17 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
     kind_ = Kind::kPrinter;
   } else {
     kind_ = Kind::kDisk;
-    auto open_file = beneath_ ? os::OpenFileBeneath : os::OpenFile;
-    int fd = open_file(resolved.path, flags, 0666);
+    // A handle kept beneath the working directory through no link is stricter
+    // than guest mode; every other open keeps to guest mode's limits.
+    auto open_file = [&](int open_flags) {
+      return beneath_ ? os::OpenFileBeneath(resolved.path, open_flags)
+                      : guest::OpenFile(resolved.path, open_flags, name_.View());
+    };
+    int fd = open_file(flags);
     if (fd < 0 && errno == EACCES && (flags & O_ACCMODE) == O_RDWR) {
       // A file that may be written but not read is still appended to.
       flags = (flags & ~O_ACCMODE) | O_WRONLY;
-      fd = open_file(resolved.path, flags, 0666);
+      fd = open_file(flags);
     }
     if (fd < 0) {
       int os_error = errno;
@@ -217,12 +223,12 @@ bool TextFileHandle::CreateWhenMissing(OnFailure on_failure) {
 
 bool TextFileHandle::OpenForAppending(OnFailure on_failure) {
   if (!Open(Mode::kOutput, O_RDWR | O_APPEND, IoSite::kOpenForAppending, on_failure)) return false;
-  if (kind_ != Kind::kDisk) return true;
+  if (kind_ != Kind::kDisk || !guest::MayCutAtCtrlZ()) return true;
   struct stat info;
   if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return true;
   off_t size = info.st_size;
-  off_t tail = size < static_cast<off_t>(kBufferSize) ? size : static_cast<off_t>(kBufferSize);
-  uint8_t last[kBufferSize];
+  off_t tail = size < static_cast<off_t>(kCtrlZTail) ? size : static_cast<off_t>(kCtrlZTail);
+  uint8_t last[kCtrlZTail];
   ssize_t count = tail > 0 ? pread(fd_, last, static_cast<size_t>(tail), size - tail) : 0;
   for (ssize_t i = 0; i < count; ++i) {
     if (last[i] == 26) {
@@ -400,7 +406,7 @@ void TextFileHandle::Write(std::string_view text) {
   RequireOutput(IoSite::kWriteText);
   for (size_t i = 0; i < text.size(); ++i) {
     buffer_[buffer_length_++] = ByteAt(text, i);
-    if (buffer_length_ == kBufferSize) PassOn(IoSite::kWriteText);
+    if (buffer_length_ == kOutputHold) PassOn(IoSite::kWriteText);
   }
 }
 

@@ -74,11 +74,14 @@ int LastOsError();
 enum class OnFailure { kExit, kRecord };
 
 // Standard input and output stand for the empty name; output to disk files is
-// held until 128 bytes are; devices pass their output on at every line end.
+// held until 512 bytes are, so that a whole line of 255 characters and its
+// CR LF goes out in one write; devices pass their output on at every line end.
 class TextFileHandle {
  public:
-  static constexpr size_t kBufferSize = 128;  // output held before it is written
+  static constexpr size_t kOutputHold = 512;  // output held before it is written
+  static constexpr size_t kCtrlZTail = 128;   // the last bytes of a file appended to searched for a Ctrl-Z
   static constexpr size_t kReadSize = 1024;   // input read from a disk file at once
+  static_assert(kOutputHold <= kReadSize, "output is held in the input buffer");
 
   // Names the file; at most 79 characters of the name count.
   void Assign(std::string_view name);

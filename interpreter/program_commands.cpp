@@ -2,6 +2,8 @@
 // sub-script start of the conditional calls. Every start waits for its end.
 #include "interpreter/commands.h"
 #include "language/arguments.h"
+#include "language/script.h"
+#include "devices/guest.h"
 #include "screen/colours.h"
 #include "text/bounded_string.h"
 #include "process/console.h"
@@ -13,11 +15,15 @@ namespace {
 // The argument text of the latest ~RUN that had a colon.
 BoundedString<255> RunArguments;
 
+// Every start of this interpreter: a guest's script must lie beneath the presentation's folder.
+void StartLevel(std::string_view tail) {
+  if (!guest::MayStartScript(language::StartedScript(tail))) return;
+  platform::RunInterpreter(tail);
+}
+
 }  // namespace
 
-void RunSubScript(std::string_view name) {
-  platform::RunInterpreter(language::SubScriptTail(name));
-}
+void RunSubScript(std::string_view name) { StartLevel(language::SubScriptTail(name)); }
 
 void RunCommand(std::string_view, std::string_view argument) {
   language::RunParts parts = language::RunArgumentParts(argument);
@@ -28,11 +34,11 @@ void RunCommand(std::string_view, std::string_view argument) {
 void DoCommand(std::string_view, std::string_view argument) {
   language::DoParts parts = language::DoArguments(argument);
   BoundedString<255> tail = language::DoTail(parts.script);
-  for (int16_t run = 0; run < parts.count; ++run) platform::RunInterpreter(tail);
+  for (int16_t run = 0; run < parts.count; ++run) StartLevel(tail);
 }
 
 void CallCommand(std::string_view, std::string_view argument) {
-  platform::RunInterpreter(language::CallTail(argument));
+  StartLevel(language::CallTail(argument));
 }
 
 // Nothing is restored afterwards: the text stays blinking cyan.

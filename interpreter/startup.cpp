@@ -56,10 +56,13 @@ bool AnswerInformationOption(int argc, char** argv) {
         "Scripts in code page 437 or UTF-8, with CR LF or LF line ends, run alike.\n"
         "Ctrl-C ends the innermost script of a chain, Ctrl-\\ every one of them.\n"
         "Exit status: 0 at the end, 1 a script missing or too long, 255 after\n"
-        "Ctrl-C, 131 after Ctrl-\\, or a runtime error's number.\n"
+        "Ctrl-C, 131 after Ctrl-\\, 124 after a guest's idle limit, or a runtime\n"
+        "error's number.\n"
         "\n"
         "Settings: VELTRAX_PRINTER, VELTRAX_SOUND_FILE, VELTRAX_SCREEN_DUMP,\n"
-        "VELTRAX_SCRIPT_CHARSET, VELTRAX_DEPTH_LIMIT, COLORTERM, SHELL.\n"
+        "VELTRAX_SCRIPT_CHARSET, VELTRAX_DEPTH_LIMIT, COLORTERM, SHELL; guest mode:\n"
+        "VELTRAX_GUEST, VELTRAX_GUEST_PROGRAMS, VELTRAX_GUEST_PRINTER,\n"
+        "VELTRAX_GUEST_IDLE.\n"
         "The script language is described in veltrax(1).\n");
     return true;
   }

@@ -6,6 +6,7 @@
 
 #include "os/memory.h"
 #include "text/utf8.h"
+#include "text/words.h"
 
 namespace language {
 
@@ -96,6 +97,13 @@ BoundedString<64> ScriptFileName(std::string_view word) {
   BoundedString<64> name(word);
   if (!HasExtension(name)) name.Append(".VXC");
   return name;
+}
+
+BoundedString<64> StartedScript(std::string_view tail) {
+  char storage[kTailLimit * 2 + 2];
+  char* words[1];
+  int count = SplitWords(tail.substr(0, kTailLimit), storage, words, 1);
+  return ScriptFileName(count == 0 ? std::string_view{} : std::string_view(words[0]));
 }
 
 }  // namespace language

@@ -49,4 +49,8 @@ bool LoadScript(platform::TextFileHandle& file);
 // last part holds no ".", and the name keeps at most 64 characters.
 BoundedString<64> ScriptFileName(std::string_view word);
 
+// The script file an interpreter started with the command tail `tail` opens,
+// as its start-up reads the first word of what it is given.
+BoundedString<64> StartedScript(std::string_view tail);
+
 }  // namespace language

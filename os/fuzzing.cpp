@@ -58,6 +58,9 @@ int OpenFileBeneath(const char* path, int flags, mode_t mode) {
   return OpenInSandbox(path, flags, mode, RESOLVE_NO_SYMLINKS);
 }
 
+// The sandbox is the only directory a fuzz target reaches.
+int OpenFileInside(int, const char* path, int flags, mode_t mode) { return OpenFile(path, flags, mode); }
+
 int Spawn(pid_t*, const char*, const posix_spawnattr_t*, char* const[], char* const[], bool) { return ENOENT; }
 
 pid_t Fork() {

@@ -28,6 +28,11 @@ int OpenFile(const char* path, int flags, mode_t mode = 0666);
 // working directory (ELOOP, EXDEV): for names that must stay beneath it.
 int OpenFileBeneath(const char* path, int flags, mode_t mode = 0666);
 
+// The same, resolved beneath `directory_fd` (openat2 with RESOLVE_BENEATH and
+// no magic links): an absolute name, a ".." or a symbolic link that leads
+// out fails with EXDEV. ENOSYS where the kernel cannot (before Linux 5.6).
+int OpenFileInside(int directory_fd, const char* path, int flags, mode_t mode = 0666);
+
 // posix_spawn, or posix_spawnp when `search_path`; returns 0 or an errno value.
 int Spawn(pid_t* child, const char* path, const posix_spawnattr_t* attributes, char* const argv[],
           char* const environment[], bool search_path = false);

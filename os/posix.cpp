@@ -44,6 +44,15 @@ int OpenFileBeneath(const char* path, int flags, mode_t mode) {
   return open(path, flags | O_CLOEXEC | O_NOFOLLOW, mode);
 }
 
+int OpenFileInside(int directory_fd, const char* path, int flags, mode_t mode) {
+  struct open_how how;
+  std::memset(&how, 0, sizeof how);
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.mode = (flags & O_CREAT) != 0 ? mode : 0;  // openat2 refuses a mode it does not use
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  return static_cast<int>(syscall(SYS_openat2, directory_fd, path, &how, sizeof how));
+}
+
 int Spawn(pid_t* child, const char* path, const posix_spawnattr_t* attributes, char* const argv[],
           char* const environment[], bool search_path) {
   return search_path ? posix_spawnp(child, path, nullptr, attributes, argv, environment)

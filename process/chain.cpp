@@ -187,7 +187,6 @@ void MakeStateSound(SharedState& state) {
   chain.mode.saved = chain.mode.saved != 0;
   chain.line_skip_armed = chain.line_skip_armed != 0;
   chain.sound_capture_started = chain.sound_capture_started != 0;
-  chain.quitting = chain.quitting != 0;
   if (chain.level > kDepthLimit) chain.level = kDepthLimit;
   if (chain.unread.key_count > keys::Unread::kKeyCapacity) chain.unread.key_count = 0;
   if (chain.unread.byte_count > keys::Unread::kByteCapacity) chain.unread.byte_count = 0;

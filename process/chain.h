@@ -26,7 +26,7 @@ struct ChainState {
   uint8_t line_skip_armed;       // the last line read ended with CR: a LF right after it is skipped
   uint8_t sound_capture_started; // VELTRAX_SOUND_FILE was emptied by this chain: later tones append
   uint8_t cursor_reports_expected;  // answers to cursor queries that did not come in time
-  uint8_t quitting;              // the quit key was pressed: every level ends as its program returns
+  uint8_t quitting;              // the exit code every level ends with as its program returns (the quit key, a guest gone), or 0
   uint16_t level;                // the level of the program that started the next one; the first is 1
   uint16_t pages;                // waits for the reader so far: the number of the recording's and the pages' last
   keys::Unread unread;           // keys typed ahead that one level read and the next one takes

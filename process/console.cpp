@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "devices/guest.h"
 #include "devices/speaker.h"
 #include "devices/text_file.h"
 #include "os/os.h"
@@ -43,6 +44,8 @@ keys::Key NextKey() {
   RenderOrFail(display::Render());
   keys::Key key;
   if (!keyboard::NextKey(&key)) {
+    // A guest who has gone leaves no level of the chain waiting.
+    if (keyboard::IdleLimitPassed()) process::EndChain(guest::kIdleExitCode);
     platform::RuntimeErrorExit(platform::kDeviceReadFault, platform::IoSite::kConsoleRead);
   }
   if (key.kind == keys::Key::kBreak) CtrlBreak();
@@ -75,6 +78,8 @@ void OfferServicesToFiles() {
 
 void Initialise() {
   bool created = AttachOrCreateState();
+  guest::Setup(created);
+  keyboard::SetIdleLimit(guest::IdleLimitMs());
   process::Setup();
   OfferServicesToFiles();
   SharedState& state = State();

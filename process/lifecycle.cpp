@@ -149,11 +149,13 @@ void Exit(int code) {
   os::Exit(code);
 }
 
-void QuitChain() {
-  console::State().chain.quitting = 1;
+void EndChain(int code) {
+  console::State().chain.quitting = static_cast<uint8_t>(code);
   keyboard::Discard();
-  Exit(kQuitExitCode);
+  Exit(code);
 }
+
+void QuitChain() { EndChain(kQuitExitCode); }
 
 void Reset() {
   g_exiting = 0;

@@ -29,6 +29,9 @@ bool Exiting();
 // terminal as a shell expects it, writes the screen dump and ends the program.
 [[noreturn]] void Exit(int code);
 
+// Exit, and every level of the chain that waits for this one ends with `code` too.
+[[noreturn]] void EndChain(int code);
+
 // The program this one waits for: a signal that ends this one ends it first,
 // so that no level of a chain is left behind on the terminal.
 void ChildStarted(pid_t child);

@@ -2,6 +2,7 @@
 #include "process/programs.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "devices/dos_names.h"
+#include "devices/guest.h"
 #include "devices/speaker.h"
 #include "os/os.h"
 #include "process/chain.h"
@@ -28,7 +30,6 @@ namespace platform {
 namespace {
 
 constexpr size_t kPathLimit = 79;
-constexpr size_t kTailLimit = 126;  // a command tail, as the system always cut it
 constexpr int kMaxWords = kTailLimit / 2 + 2;
 
 void Spawn(const char* executable, const char* argument_zero, std::string_view tail,
@@ -82,7 +83,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   }
   // Whatever the program did to the shared memory, it is sound again.
   console::MakeStateSound(console::State());
-  if (console::State().chain.quitting) process::QuitChain();
+  if (console::State().chain.quitting) process::EndChain(console::State().chain.quitting);
   console::TakeTypedAhead();
   console::State().chain.handover_parent = 0;
   terminal::IgnoreBreak(false);
@@ -116,13 +117,17 @@ void RunProgram(std::string_view path, std::string_view tail, ProgramKind kind) 
   char argument_zero[kPathLimit + 1];
   std::memcpy(argument_zero, written.Data(), written.Size());
   argument_zero[written.Size()] = '\0';
-  Spawn(resolved.path, argument_zero, tail, kind);
+  char start[PATH_MAX];
+  if (!guest::MayStartProgram(resolved.path, start, sizeof start)) return;
+  Spawn(start, argument_zero, tail, kind);
 }
 
 void RunShell() {
   const char* shell = getenv("SHELL");
   if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
-  Spawn(shell, shell, "", ProgramKind::kForeign);
+  char start[PATH_MAX];
+  if (!guest::MayStartProgram(shell, start, sizeof start)) return;
+  Spawn(start, shell, "", ProgramKind::kForeign);
 }
 
 void RunInterpreter(std::string_view tail) {

@@ -15,8 +15,19 @@ namespace {
 
 keys::KeyDecoder g_decoder;
 bool g_input_ended = false;
+int64_t g_idle_limit_ms = 0;
+bool g_idle_passed = false;
+
+int64_t Earlier(int64_t a, int64_t b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return a < b ? a : b;
+}
 
 }  // namespace
+
+void SetIdleLimit(int64_t milliseconds) { g_idle_limit_ms = milliseconds > 0 ? milliseconds : 0; }
+bool IdleLimitPassed() { return g_idle_passed; }
 
 keys::KeyDecoder& Decoder() { return g_decoder; }
 
@@ -28,9 +39,11 @@ void Discard() {
 void Reset() {
   g_decoder.Discard();
   g_input_ended = false;
+  g_idle_passed = false;
 }
 
 bool NextKey(keys::Key* key) {
+  int64_t idle_deadline = g_idle_limit_ms > 0 ? os::NowMs() + g_idle_limit_ms : -1;
   while (true) {
     if (terminal::g_break_requested) {
       *key = keys::Key{keys::Key::kBreak, 0};
@@ -40,11 +53,13 @@ bool NextKey(keys::Key* key) {
       *key = g_decoder.PopKey();
       return true;
     }
-    if (g_input_ended) return false;
-    terminal::WaitEnd end = terminal::Wait(STDIN_FILENO, g_decoder.Deadline());
+    if (g_input_ended || g_idle_passed) return false;
+    terminal::WaitEnd end = terminal::Wait(STDIN_FILENO, Earlier(g_decoder.Deadline(), idle_deadline));
     if (end == terminal::WaitEnd::kBreak) continue;
     if (end == terminal::WaitEnd::kDeadline) {
-      g_decoder.Tick(os::NowMs());
+      int64_t now = os::NowMs();
+      if (idle_deadline >= 0 && now >= idle_deadline) g_idle_passed = true;
+      g_decoder.Tick(now);
       continue;
     }
     uint8_t byte;
@@ -52,6 +67,7 @@ bool NextKey(keys::Key* key) {
     if (count == 1) {
       recorder::Input(&byte, 1);
       g_decoder.Feed(byte, os::NowMs());
+      if (idle_deadline >= 0) idle_deadline = os::NowMs() + g_idle_limit_ms;
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
       g_decoder.EndOfInput();
       g_input_ended = true;

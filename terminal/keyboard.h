@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "text/key_decoder.h"
 
@@ -12,8 +13,14 @@ namespace keyboard {
 inline constexpr size_t kInputLineLimit = 126;
 
 // Waits for the next key. A Ctrl-C, typed or piped, is a key of kind kBreak.
-// False when the input has ended or cannot be read.
+// False when the input has ended or cannot be read, or when the idle limit
+// passed with no byte typed.
 bool NextKey(keys::Key* key);
+
+// How long NextKey waits for a byte before it gives up (0: for ever).
+void SetIdleLimit(int64_t milliseconds);
+// True once a NextKey has given up because the idle limit passed.
+bool IdleLimitPassed();
 
 // Drops the keys typed but not yet taken.
 void Discard();

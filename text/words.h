@@ -1,7 +1,11 @@
 // Splitting a command text into the words a started program receives.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+// The characters of a command tail a started program receives, as the system always cut it.
+inline constexpr size_t kTailLimit = 126;
 
 // Splits `text` at bytes of 32 or less into at most `capacity` NUL-terminated
 // words stored in `storage` (text.size() * 2 + 2 bytes); returns the count.

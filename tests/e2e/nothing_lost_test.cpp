@@ -91,7 +91,7 @@ int RunLengthMs(const vxtest::ScriptRun& run) {
 
 std::string Line(int number) {
   std::string line = "line " + std::to_string(number);
-  // Every seventh line is longer than the file's 128-byte buffer.
+  // Every seventh line is a long one, of more than 200 bytes.
   if (number % 7 == 0) line += " " + std::string(200, static_cast<char>('a' + number % 26));
   return line;
 }

@@ -121,7 +121,7 @@ TEST(OutputCommands, AppendTakesMarkedTextOrAVariable) {
       {"~APPEND H~", "Hello"},
       {"~append h~", "Hello"},
       {"~Append H~", "Hello"},
-      {"~APPEND L~", std::string(247, 'L')},  // crosses the 128-byte buffer
+      {"~APPEND L~", std::string(247, 'L')},  // the longest line a variable gives
       {"~APPEND Z~", ""},
       {"~APPEND HL~", std::nullopt},
       {"~APPEND 1~", std::nullopt},
