@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "devices/dos_names.h"
+#include "os/memory.h"
 #include "os/os.h"
 #include "text/bounded_string.h"
 
@@ -29,10 +30,13 @@ int g_root = -1;  // the presentation's folder; -1 refuses every file
 const char* g_printer = nullptr;
 int64_t g_idle_ms = 0;
 size_t g_program_count = 0;
-char g_programs[kMaxPrograms][kProgramPathCapacity];
+VELTRAX_COLD_STORAGE char g_programs[kMaxPrograms][kProgramPathCapacity];
+
+// realpath's answers: kept off the stack, whose deepest page a waiting level keeps.
+VELTRAX_COLD_STORAGE char g_real[PATH_MAX];
 
 // The last refusal said, so that one ~OPEN (a test, then the open) says it once.
-BoundedString<255> g_last_refused;
+VELTRAX_COLD_STORAGE BoundedString<255> g_last_refused;
 
 void WriteError(std::string_view text) {
   ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
@@ -87,12 +91,11 @@ const char* TakeProgram(std::string_view entry) {
     std::memcpy(candidate, entry.data(), entry.size());
     candidate[entry.size()] = '\0';
   }
-  char real[PATH_MAX];
-  if (realpath(candidate, real) == nullptr) return strerror(errno);
-  if (!IsExecutableFile(real)) return "not an executable file";
-  size_t length = std::strlen(real);
+  if (realpath(candidate, g_real) == nullptr) return strerror(errno);
+  if (!IsExecutableFile(g_real)) return "not an executable file";
+  size_t length = std::strlen(g_real);
   if (length >= kProgramPathCapacity) return "the real path is too long";
-  std::memcpy(g_programs[g_program_count++], real, length + 1);
+  std::memcpy(g_programs[g_program_count++], g_real, length + 1);
   return nullptr;
 }
 
@@ -196,23 +199,13 @@ int OpenFile(const char* path, int flags, std::string_view written) {
   return -1;
 }
 
-bool MayStartProgram(const char* path, char* start, size_t capacity) {
-  if (!g_active) {
-    size_t length = std::strlen(path);
-    if (length >= capacity) return false;
-    std::memcpy(start, path, length + 1);
-    return true;
-  }
-  char real[PATH_MAX];
-  if (realpath(path, real) == nullptr) return false;
+const char* ProgramToStart(const char* path) {
+  if (!g_active) return path;
+  if (realpath(path, g_real) == nullptr) return nullptr;
   for (size_t i = 0; i < g_program_count; ++i) {
-    if (std::strcmp(real, g_programs[i]) != 0) continue;
-    size_t length = std::strlen(real);
-    if (length >= capacity) return false;
-    std::memcpy(start, real, length + 1);
-    return true;
+    if (std::strcmp(g_real, g_programs[i]) == 0) return g_real;
   }
-  return false;
+  return nullptr;
 }
 
 bool MayStartScript(std::string_view name) {

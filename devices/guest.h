@@ -27,10 +27,11 @@ bool Active();
 // name as the script wrote it.
 int OpenFile(const char* path, int flags, std::string_view written);
 
-// Whether the program file `path` may be started: for a guest only when its
-// real path is one of VELTRAX_GUEST_PROGRAMS. `start` receives the file to
-// start: the real path that was checked, or `path` itself when no guest's.
-bool MayStartProgram(const char* path, char* start, size_t capacity);
+// The file to start for the program file `path`, or null when it may not be
+// started: for a guest only when its real path is one of
+// VELTRAX_GUEST_PROGRAMS, and then that real path (good until the next call),
+// so that what starts is what was checked; otherwise `path` itself.
+const char* ProgramToStart(const char* path);
 
 // Whether an interpreter may be started on the script file `name`, as the
 // started interpreter will open it: for a guest only a name beneath the

@@ -15,6 +15,7 @@
 #include "devices/guest.h"
 #include "text/bounded_string.h"
 #include "os/descriptor_io.h"
+#include "os/memory.h"
 #include "os/os.h"
 #include "text/words.h"
 
@@ -96,8 +97,8 @@ bool Open() {
   if (setting != nullptr && setting[0] == '|') {
     std::string_view command(setting + 1);
     g_name = command;
-    static char storage[512];
-    static char* argv[64];
+    VELTRAX_COLD_STORAGE static char storage[512];
+    VELTRAX_COLD_STORAGE static char* argv[64];
     if (command.size() * 2 + 2 > sizeof storage) command = command.substr(0, sizeof storage / 2 - 1);
     int count = SplitWords(command, storage, argv, 63);
     if (count == 0) {

@@ -12,6 +12,7 @@
 #include "devices/guest.h"
 #include "devices/printer.h"
 #include "os/descriptor_io.h"
+#include "os/memory.h"
 #include "os/os.h"
 #include "terminal/keyboard.h"
 #include "terminal/tty.h"
@@ -447,7 +448,7 @@ void TextFileHandle::Close() {
 }
 
 void TextFileHandle::CloseQuietly() {
-  if (kind_ == Kind::kDisk && fd_ >= 0) close(fd_);
+  if (mode_ != Mode::kClosed && kind_ == Kind::kDisk && fd_ >= 0) close(fd_);
   if (mode_ != Mode::kClosed) g_services.closed(this);
   fd_ = -1;
   mode_ = Mode::kClosed;

@@ -154,7 +154,7 @@ class TextFileHandle {
   bool RequireInput(IoSite site);
 
   BoundedString<79> name_;
-  int fd_ = -1;
+  int fd_ = 0;  // read only while open, so that a handle never opened is all zeros
   Mode mode_ = Mode::kClosed;
   Kind kind_ = Kind::kDisk;
   uint16_t buffer_length_ = 0;

@@ -2,15 +2,16 @@
 #include "interpreter/commands.h"
 #include "interpreter/variables.h"
 #include "language/arguments.h"
+#include "os/memory.h"
 #include "devices/text_file.h"
 
 namespace interpreter {
 namespace {
 
 // Not open until the first ~OPEN; a started script has its own.
-platform::TextFileHandle OutputFile;
+VELTRAX_COLD_STORAGE platform::TextFileHandle OutputFile;
 // Only ever open during the existence test of ~OPEN.
-platform::TextFileHandle ExistenceTest;
+VELTRAX_COLD_STORAGE platform::TextFileHandle ExistenceTest;
 
 // Writes the line an ~APPEND or ~PRINT argument stands for; false when it
 // holds one mark alone, which writes nothing.

@@ -117,16 +117,16 @@ void RunProgram(std::string_view path, std::string_view tail, ProgramKind kind) 
   char argument_zero[kPathLimit + 1];
   std::memcpy(argument_zero, written.Data(), written.Size());
   argument_zero[written.Size()] = '\0';
-  char start[PATH_MAX];
-  if (!guest::MayStartProgram(resolved.path, start, sizeof start)) return;
+  const char* start = guest::ProgramToStart(resolved.path);
+  if (start == nullptr) return;
   Spawn(start, argument_zero, tail, kind);
 }
 
 void RunShell() {
   const char* shell = getenv("SHELL");
   if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
-  char start[PATH_MAX];
-  if (!guest::MayStartProgram(shell, start, sizeof start)) return;
+  const char* start = guest::ProgramToStart(shell);
+  if (start == nullptr) return;
   Spawn(start, shell, "", ProgramKind::kForeign);
 }
 
