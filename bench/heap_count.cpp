@@ -1,7 +1,8 @@
 // Counts heap allocations: preloaded (LD_PRELOAD) into a program, it wraps
 // every allocating entry of the C library (operator new ends in malloc too)
-// and, when the program ends, appends "PID COUNT PROGRAM" (its argv[0]) to
-// the file named by VXBENCH_HEAP_LOG.
+// and, when the program ends, appends "PID PARENT COUNT PROGRAM" (its argv[0])
+// to the file named by VXBENCH_HEAP_LOG. The parent tells a program from the
+// copies of itself it starts, which have the same argv[0].
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
@@ -43,6 +44,7 @@ void Log() {
   g_logged = true;
   char line[64 + 4096];
   int length = FormatNumber(static_cast<unsigned long>(getpid()), ' ', line);
+  length += FormatNumber(static_cast<unsigned long>(getppid()), ' ', line + length);
   length += FormatNumber(g_count, ' ', line + length);
   size_t program_length = std::strlen(g_program);
   if (program_length > 4096) program_length = 4096;
