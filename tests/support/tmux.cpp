@@ -194,6 +194,20 @@ void Tmux::Keys(const std::vector<std::string>& names) {
   Output(Command("send-keys -t t" + arguments));
 }
 
+void Tmux::SendBytes(const std::string& bytes) {
+  std::string arguments;
+  char hex[4];
+  for (char byte : bytes) {
+    snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+    arguments += std::string(" ") + hex;
+  }
+  Output(Command("send-keys -t t -H" + arguments));
+}
+
+void Tmux::CopyOutputTo(const std::string& path) {
+  Output(Command("pipe-pane -o -t t " + ShellQuote("cat >> " + ShellQuote(path))));
+}
+
 std::string Tmux::Capture() const { return Output(Command("capture-pane -t t -p")); }
 
 TerminalScreen Tmux::CaptureScreen() const {

@@ -54,6 +54,11 @@ class Tmux {
   void Type(const std::string& text, bool enter = false);
   // Sends tmux key names (Enter, C-c, F1, Up, ...).
   void Keys(const std::vector<std::string>& names);
+  // Sends bytes as they stand, whatever character set the terminal is in.
+  void SendBytes(const std::string& bytes);
+  // From now on, every byte the programs write to the terminal is also
+  // appended to `path`, before tmux reads it in any character set.
+  void CopyOutputTo(const std::string& path);
   std::string Capture() const;
   TerminalScreen CaptureScreen() const;
   void CursorPosition(int* column, int* row) const;  // 1-based
