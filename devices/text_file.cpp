@@ -405,8 +405,12 @@ void TextFileHandle::PassOn(IoSite site) {
 
 void TextFileHandle::Write(std::string_view text) {
   RequireOutput(IoSite::kWriteText);
-  for (size_t i = 0; i < text.size(); ++i) {
-    buffer_[buffer_length_++] = ByteAt(text, i);
+  while (!text.empty()) {
+    size_t room = kOutputHold - buffer_length_;
+    size_t count = text.size() < room ? text.size() : room;
+    std::memcpy(buffer_ + buffer_length_, text.data(), count);
+    buffer_length_ = static_cast<uint16_t>(buffer_length_ + count);
+    text.remove_prefix(count);
     if (buffer_length_ == kOutputHold) PassOn(IoSite::kWriteText);
   }
 }

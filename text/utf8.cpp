@@ -45,9 +45,17 @@ void Scan::Feed(uint8_t byte) {
   }
 }
 
+void Scan::Feed(const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count && valid_; ++i) {
+    // Most of a text is ASCII, which between characters changes nothing.
+    if (expected_ == 0 && bytes[i] < 0x80) continue;
+    Feed(bytes[i]);
+  }
+}
+
 bool IsUtf8Text(std::string_view text) {
   Scan scan;
-  for (char byte : text) scan.Feed(static_cast<uint8_t>(byte));
+  scan.Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   return scan.IsUtf8Text();
 }
 

@@ -16,6 +16,7 @@ inline constexpr uint8_t kSubstitute = '?';
 class Scan {
  public:
   void Feed(uint8_t byte);
+  void Feed(const uint8_t* bytes, size_t count);
   // Valid so far, an unfinished sequence at the end allowed.
   bool ValidSoFar() const { return valid_; }
   // No sequence unfinished.

@@ -131,7 +131,7 @@ bool ReadAsUtf8(platform::TextFileHandle& text) {
   uint8_t chunk[1024];
   while (!text.AtEnd()) {
     size_t count = text.ReadBytes(chunk, sizeof chunk);
-    for (size_t i = 0; i < count; ++i) scan.Feed(chunk[i]);
+    scan.Feed(chunk, count);
     if (!scan.ValidSoFar()) break;
   }
   text.Rewind();
