@@ -65,7 +65,7 @@ bool LoadScript(platform::TextFileHandle& file) {
   ScriptSubstitutionCount = 0;
   if (charset != CharsetSetting::kCodePage437) {
     utf8::Scan scan;
-    for (uint16_t i = 0; i < ScriptLength; ++i) scan.Feed(ScriptBuffer[i]);
+    scan.Feed(ScriptBuffer, ScriptLength);
     bool as_utf8 = charset == CharsetSetting::kUtf8 || (complete ? scan.IsUtf8Text() : scan.ValidSoFar());
     if (as_utf8) {
       // Converted in place: no byte of UTF-8 becomes more than one shown.

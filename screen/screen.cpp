@@ -60,15 +60,15 @@ void PutControl(Screen& screen, uint8_t attribute, uint8_t byte) {
 size_t PutShownBytes(Screen& screen, uint8_t attribute, std::string_view text, size_t from) {
   int row = screen.cursor_row - 1;
   int column = screen.cursor_column - 1;
+  size_t room = static_cast<size_t>(kColumns - column);
+  size_t limit = text.size() - from < room ? text.size() - from : room;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data()) + from;
   size_t count = 0;
-  while (column < kColumns && from + count < text.size() &&
-         !IsControlAction(static_cast<uint8_t>(text[from + count]))) {
-    screen.cells[row][column] = Cell{static_cast<uint8_t>(text[from + count]), attribute};
-    screen.pristine[row][column] = 0;
-    ++column;
-    ++count;
-  }
-  AdvanceTo(screen, attribute, column);
+  while (count < limit && !IsControlAction(bytes[count])) ++count;
+  Cell* cells = &screen.cells[row][column];
+  for (size_t i = 0; i < count; ++i) cells[i] = Cell{bytes[i], attribute};
+  std::memset(&screen.pristine[row][column], 0, count);
+  AdvanceTo(screen, attribute, column + static_cast<int>(count));
   return count;
 }
 

@@ -1,6 +1,8 @@
 // UTF-8 by RFC 3629: no overlong forms, no surrogates, nothing beyond U+10FFFF.
 #include "text/utf8.h"
 
+#include <cstring>
+
 #include "text/glyphs.h"
 
 namespace utf8 {
@@ -46,10 +48,21 @@ void Scan::Feed(uint8_t byte) {
 }
 
 void Scan::Feed(const uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count && valid_; ++i) {
-    // Most of a text is ASCII, which between characters changes nothing.
-    if (expected_ == 0 && bytes[i] < 0x80) continue;
-    Feed(bytes[i]);
+  for (size_t i = 0; i < count && valid_;) {
+    // Most of a text is ASCII, which between characters changes nothing:
+    // passed over eight bytes at a time.
+    if (expected_ == 0) {
+      uint64_t eight;
+      if (i + 8 <= count && (std::memcpy(&eight, bytes + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+        i += 8;
+        continue;
+      }
+      if (bytes[i] < 0x80) {
+        ++i;
+        continue;
+      }
+    }
+    Feed(bytes[i++]);
   }
 }
 
