@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -109,13 +110,18 @@ void Use(SharedState* state) {
 
 }  // namespace
 
+static_assert(sizeof(SharedState) - offsetof(SharedState, recording.shadow) <
+                  sizeof(terminal::Shadow) + alignof(SharedState),
+              "the recorder's shadow is the state's last field");
+
 void InitialiseState(SharedState& state) {
-  std::memset(&state, 0, sizeof state);
+  // The recorder's shadow, last, is set when a recording starts: a run that
+  // records nothing never touches its pages.
+  std::memset(&state, 0, offsetof(SharedState, recording.shadow));
   state.magic = kStateMagic;
   state.layout_size = sizeof(SharedState);
   screen::Initialise(state.screen);
   terminal::InitialiseShadow(state.shadow);
-  terminal::InitialiseShadow(state.recording.shadow);
   state.chain.creator_pid = static_cast<int32_t>(getpid());
 }
 

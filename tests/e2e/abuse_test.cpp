@@ -62,13 +62,15 @@ TEST(Abuse, ACursorReportComingLateNeverAnswersAPrompt) {
 // A program started by ~RUN spoils the state the chain shares; its caller
 // goes on, writing where a window has cells.
 TEST(Abuse, AStartedProgramSpoilingTheSharedStateHarmsNoOne) {
-  for (const char *how : {"cursor", "bells", "truncate", "everything"}) {
+  for (const char *how : {"cursor", "bells", "truncate", "recording", "everything"}) {
     std::string directory = vxtest::MakeTemporaryDirectory();
     ASSERT_EQ(symlink(vxtest::ProgramPath("spoil_state").c_str(), (directory + "/SPOIL").c_str()), 0);
     // Text right after the program, where the spoilt cursor would put it, then
-    // at known places.
-    RunResult result =
-        ScriptRun(std::string("~RUN SPOIL :") + how + "~#at once#~XY1,5~#after#~XY1,1~#top#").In(directory).Run();
+    // at known places; recorded, so that the recorder's own shadow is spoilt too.
+    RunResult result = ScriptRun(std::string("~RUN SPOIL :") + how + "~#at once#~XY1,5~#after#~XY1,1~#top#")
+                           .In(directory)
+                           .Setting("VELTRAX_RECORD=run.cast")
+                           .Run();
     EXPECT_EQ(result.exit_code, 0) << how;
     ASSERT_TRUE(result.has_screen) << how;
     EXPECT_NE(result.File("spoil.log").find("spoilt"), std::string::npos) << how << ": the program did not run";
@@ -79,6 +81,9 @@ TEST(Abuse, AStartedProgramSpoilingTheSharedStateHarmsNoOne) {
     if (std::string(how) == "truncate") {
       EXPECT_EQ(result.File("spoil.log"), "shrink refused\ngrow refused\ntruncate spoilt\n");
     }
+    std::string recording = result.File("run.cast");
+    EXPECT_EQ(recording.rfind("{\"version\": 2", 0), 0u) << how;
+    EXPECT_NE(recording.find("top"), std::string::npos) << how << ": the last frame is not in the recording";
   }
 }
 

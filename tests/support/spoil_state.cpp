@@ -29,6 +29,14 @@ int main(int argc, char** argv) {
     state->shadow.cursor_row = 30000;
   }
   if (how == "bells" || everything) state->screen.bells += 65535;
+  if (how == "recording" || everything) {
+    state->recording.started = 77;
+    state->recording.shadow.cursor_column = -9;
+    state->recording.shadow.cursor_row = 31000;
+    state->recording.shadow.view_top = -300;
+    state->recording.shadow.sgr = 99999;
+    state->recording.shadow.scroll_region_set = 5;
+  }
   if (how == "truncate") {
     fprintf(log, "shrink %s\n", ftruncate(fd, 0) == 0 ? "done" : "refused");
     fprintf(log, "grow %s\n", ftruncate(fd, 1 << 20) == 0 ? "done" : "refused");
