@@ -1,15 +1,14 @@
 // Name resolution: separators, letter case, device names.
 #include "devices/dos_names.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "devices/directory.h"
 #include "text/bounded_string.h"
 #include "text/utf8.h"
 
@@ -27,36 +26,17 @@ Device DeviceOf(std::string_view last_component) {
   return Device::kNone;
 }
 
-struct LinuxDirent64 {
-  ino64_t d_ino;
-  off64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
-
-// Finds the entry of `directory` equal to `component` ignoring case; of several,
+// Finds the entry of `folder` equal to `component` ignoring case; of several,
 // the smallest by bytes, so that the choice never depends on directory order.
-bool FindIgnoringCase(const char* directory, std::string_view component, char* found) {
-  int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool FindIgnoringCase(const char* folder, std::string_view component, char* found) {
   bool any = false;
-  alignas(8) char buffer[4096];
-  while (true) {
-    long count = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-    if (count <= 0) break;
-    for (long offset = 0; offset < count;) {
-      auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + offset);
-      offset += entry->d_reclen;
-      std::string_view name(entry->d_name);
-      if (!SameIgnoringCase(name, component)) continue;
-      if (!any || std::memcmp(entry->d_name, found, component.size()) < 0) {
-        std::memcpy(found, entry->d_name, component.size());
-        any = true;
-      }
+  directory::ForEachName(folder, [&](std::string_view name) {
+    if (SameIgnoringCase(name, component) && (!any || std::memcmp(name.data(), found, component.size()) < 0)) {
+      std::memcpy(found, name.data(), component.size());
+      any = true;
     }
-  }
-  close(fd);
+    return true;
+  });
   return any;
 }
 

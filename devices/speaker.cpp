@@ -9,7 +9,6 @@
 #include <signal.h>
 #include <linux/input.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "devices/directory.h"
 #include "os/descriptor_io.h"
 #include "os/memory.h"
 #include "os/os.h"
@@ -338,37 +338,20 @@ bool StartToneProcess(const char* speaker_path) {
   return true;
 }
 
-struct LinuxDirent64 {
-  ino64_t d_ino;
-  off64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
-
 // The PC speaker's event device, when one is there and may be written:
 // /dev/input/by-path/...-event-spkr. Read without the heap.
 bool FindSpeaker(char* path, size_t capacity) {
   constexpr char kFolder[] = "/dev/input/by-path/";
   constexpr std::string_view kEnding = "-event-spkr";
-  int fd = open(kFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
   bool found = false;
-  alignas(8) char buffer[4096];
-  long count;
-  while (!found && (count = syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
-    for (long offset = 0; offset < count && !found;) {
-      auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + offset);
-      offset += entry->d_reclen;
-      std::string_view name(entry->d_name);
-      if (name.size() <= kEnding.size() || name.substr(name.size() - kEnding.size()) != kEnding) continue;
-      if (sizeof kFolder + name.size() > capacity) continue;
-      std::memcpy(path, kFolder, sizeof kFolder - 1);
-      std::memcpy(path + sizeof kFolder - 1, name.data(), name.size() + 1);
-      found = access(path, W_OK) == 0;
-    }
-  }
-  close(fd);
+  directory::ForEachName(kFolder, [&](std::string_view name) {
+    if (name.size() <= kEnding.size() || name.substr(name.size() - kEnding.size()) != kEnding) return true;
+    if (sizeof kFolder + name.size() > capacity) return true;
+    std::memcpy(path, kFolder, sizeof kFolder - 1);
+    std::memcpy(path + sizeof kFolder - 1, name.data(), name.size() + 1);
+    found = access(path, W_OK) == 0;
+    return !found;
+  });
   return found;
 }
 

@@ -28,7 +28,13 @@ inline constexpr int kMaxForms = 7;
 // A written form held in the row itself: a table of pointers would be
 // relocated, and so written, in every process that loads it.
 struct Form {
-  char text[10];
+  constexpr Form() = default;
+  template <size_t N>
+  constexpr Form(const char (&written)[N]) {  // NOLINT: a form is written as its text
+    static_assert(N <= sizeof text, "a written form holds at most nine characters");
+    for (size_t i = 0; i < N; ++i) text[i] = written[i];
+  }
+  char text[10] = {};
   constexpr operator const char*() const { return text; }  // NOLINT: reads as the text it holds
   constexpr bool Empty() const { return text[0] == '\0'; }
   constexpr std::string_view View() const { return std::string_view(text); }

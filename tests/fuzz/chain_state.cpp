@@ -21,6 +21,7 @@
 #include "process/console.h"
 #include "process/lifecycle.h"
 #include "terminal/render.h"
+#include "tests/fuzz/outputs_nowhere.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ void DropFrame(void*, const char*, size_t) {}
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::SetExitHandler(ComeBack);
   fuzzing::SetSandbox(-1);  // no file is opened
-  setenv("VELTRAX_PRINTER", "/dev/null", 1);
-  unsetenv("VELTRAX_SOUND_FILE");
-  unsetenv("VELTRAX_SCREEN_DUMP");
-  int null_output = open("/dev/null", O_WRONLY);
-  dup2(null_output, STDOUT_FILENO);
-  close(null_output);
+  fuzz::SendOutputsNowhere();
   int ends[2];
   Check(pipe(ends) == 0);
   close(ends[1]);  // every key read meets the end of the input, after what the state holds

@@ -21,6 +21,7 @@
 #include "process/chain.h"
 #include "os/fuzzing.h"
 #include "process/lifecycle.h"
+#include "tests/fuzz/outputs_nowhere.h"
 
 namespace {
 
@@ -76,13 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rmdir(g_sandbox.c_str());
   });
   fuzzing::SetExitHandler(ComeBack);
-  // Printed lines and lines for standard output go nowhere; no sound is captured.
-  setenv("VELTRAX_PRINTER", "/dev/null", 1);
-  unsetenv("VELTRAX_SOUND_FILE");
-  unsetenv("VELTRAX_SCREEN_DUMP");
-  int null_output = open("/dev/null", O_WRONLY);
-  dup2(null_output, STDOUT_FILENO);
-  close(null_output);
+  fuzz::SendOutputsNowhere();
   return 0;
 }
 
