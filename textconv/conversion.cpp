@@ -114,6 +114,107 @@ void WriteLine(platform::TextFileHandle& script, std::string_view line, size_t* 
   *size += line.size() + 2;
 }
 
+// The command that shows a mark of the text, which written as it stands would
+// end the run of literal text and let the text after it act as commands.
+std::string_view ShownMark(uint8_t byte) {
+  if (byte == '#') return "~ASCII35~";
+  if (byte == '^') return "~ASCII94~";
+  return {};
+}
+
+// The bytes a text line takes in the script, line end included.
+size_t ScriptSize(std::string_view line) {
+  size_t size = line.size() + 2;
+  bool in_marks = false;
+  for (char character : line) {
+    std::string_view shown = ShownMark(static_cast<uint8_t>(character));
+    if (!shown.empty()) size += shown.size() - 1 + (in_marks ? 0 : 2);
+    in_marks = !shown.empty();
+  }
+  return size;
+}
+
+// A text line as literal text: every run of marks closes the literal, is
+// shown by commands, and opens it again.
+void WriteTextLine(platform::TextFileHandle& script, std::string_view line, size_t* size) {
+  size_t run = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    std::string_view shown = ShownMark(static_cast<uint8_t>(line[i]));
+    if (shown.empty()) continue;
+    script.Write(line.substr(run, i - run));
+    if (i == 0 || ShownMark(static_cast<uint8_t>(line[i - 1])).empty()) script.Write("#");
+    script.Write(shown);
+    if (i + 1 == line.size() || ShownMark(static_cast<uint8_t>(line[i + 1])).empty()) script.Write("#");
+    run = i + 1;
+  }
+  script.Write(line.substr(run));
+  script.WriteLineEnd();
+  *size += ScriptSize(line);
+}
+
+// The text's lines in order, with room to look a page ahead.
+class TextLines {
+ public:
+  explicit TextLines(TextBytes& bytes) : bytes_(bytes) {}
+
+  // False once the text has ended.
+  bool Next(TextLine* line) {
+    if (held_ == 0 && !Read()) return false;
+    *line = ahead_[first_];
+    first_ = (first_ + 1) % kLinesPerPage;
+    --held_;
+    return true;
+  }
+
+  // The script bytes of the next page, its lines read now where they were not.
+  size_t NextPageSize() {
+    while (held_ < kLinesPerPage && Read()) {
+    }
+    size_t size = 0;
+    for (int i = 0; i < held_; ++i) size += ScriptSize(ahead_[(first_ + i) % kLinesPerPage]);
+    return size;
+  }
+
+ private:
+  // Adds one line to those held; false at the end of the text.
+  bool Read() {
+    while (!ended_) {
+      uint8_t byte;
+      LineStep step = bytes_.Next(&byte) ? Feed(reader_, byte) : (FinishText(reader_) ? LineStep::kLastLine
+                                                                                        : LineStep::kEnd);
+      if (step == LineStep::kLastLine || step == LineStep::kEnd) ended_ = true;
+      if (step == LineStep::kLineDone || step == LineStep::kLastLine) {
+        ahead_[(first_ + held_) % kLinesPerPage] = reader_.line;
+        ++held_;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  TextBytes& bytes_;
+  LineReader reader_;
+  TextLine ahead_[kLinesPerPage];
+  int first_ = 0;
+  int held_ = 0;
+  bool ended_ = false;
+};
+
+// What a part must still find room for after a page: the page break that
+// goes on in the next part, or the closing line.
+constexpr size_t kContinuationRoom = kPageBreakLine.size() - 1 + 4 + 79 + 3 + 2;  // "~DO ", a name, " 1~"
+constexpr size_t kAfterPageRoom = kContinuationRoom > kClosingLine.size() + 2 ? kContinuationRoom
+                                                                               : kClosingLine.size() + 2;
+
+// Whether the page after a page break still fits in the part holding `size`
+// bytes: the next page is read ahead only when a page of marks might not fit.
+bool NextPageFits(size_t size, TextLines& lines) {
+  size_t used = size + kPageBreakLine.size() + 2 + kAfterPageRoom;
+  if (used > kScriptLimit) return false;
+  if (kLongestPage <= kScriptLimit - used) return true;
+  return lines.NextPageSize() <= kScriptLimit - used;
+}
+
 }  // namespace
 
 bool ReadAsUtf8(platform::TextFileHandle& text) {
@@ -146,6 +247,7 @@ Conversion ConvertText(platform::TextFileHandle& text, platform::TextFileHandle&
     reading = judged ? TextBytes::Reading::kUtf8 : TextBytes::Reading::kUtf8WhileValid;
   }
   TextBytes bytes(text, reading);
+  TextLines lines(bytes);
   platform::TextFileHandle* part = &script;
   platform::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
   Conversion result{1, 1, true};
@@ -153,47 +255,37 @@ Conversion ConvertText(platform::TextFileHandle& text, platform::TextFileHandle&
   WriteLine(*part, kOpeningLine, &size);
   show(result.next_line);
   int page_lines = 0;
-  LineReader reader;
-  while (true) {
-    LineStep step;
-    uint8_t byte;
-    if (!bytes.Next(&byte)) {
-      step = FinishText(reader) ? LineStep::kLastLine : LineStep::kEnd;
-    } else {
-      step = Feed(reader, byte);
-    }
-    if (step == LineStep::kLineDone || step == LineStep::kLastLine) {
-      WriteLine(*part, reader.line, &size);
-      if (++page_lines == kLinesPerPage) {
-        page_lines = 0;
-        // A script holds 32,670 bytes: one that could not take another page
-        // goes on in the next part, which its last page break starts.
-        if (size + kPageBreakLine.size() + 2 + kLongestPage + kClosingLine.size() + 2 > kScriptLimit) {
-          platform::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
-          if (result.parts == kMostParts || !open_part(result.parts + 1, next)) {
-            result.whole = false;
-            break;
-          }
-          BoundedString<255> continuation(kPageBreakLine.substr(0, kPageBreakLine.size() - 1));
-          continuation.Append("~DO ");
-          continuation.Append(next.Name());
-          continuation.Append(" 1~");
-          WriteLine(*part, continuation, &size);
-          part->Flush();
-          if (part != &script) part->Close();
-          ++result.parts;
-          part = &next;
-          size = 0;
-          WriteLine(*part, kOpeningLine, &size);
-        } else {
-          WriteLine(*part, kPageBreakLine, &size);
+  TextLine line;
+  while (lines.Next(&line)) {
+    WriteTextLine(*part, line, &size);
+    if (++page_lines == kLinesPerPage) {
+      page_lines = 0;
+      // A script holds 32,670 bytes: one that could not take another page
+      // goes on in the next part, which its last page break starts.
+      if (!NextPageFits(size, lines)) {
+        platform::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
+        if (result.parts == kMostParts || !open_part(result.parts + 1, next)) {
+          result.whole = false;
+          break;
         }
+        BoundedString<255> continuation(kPageBreakLine.substr(0, kPageBreakLine.size() - 1));
+        continuation.Append("~DO ");
+        continuation.Append(next.Name());
+        continuation.Append(" 1~");
+        WriteLine(*part, continuation, &size);
+        part->Flush();
+        if (part != &script) part->Close();
+        ++result.parts;
+        part = &next;
+        size = 0;
+        WriteLine(*part, kOpeningLine, &size);
+      } else {
+        WriteLine(*part, kPageBreakLine, &size);
       }
-      // In the file before the screen counts it: a count shown is never ahead of the file.
-      part->Flush();
-      show(++result.next_line);
     }
-    if (step == LineStep::kLastLine || step == LineStep::kEnd) break;
+    // In the file before the screen counts it: a count shown is never ahead of the file.
+    part->Flush();
+    show(++result.next_line);
   }
   WriteLine(*part, kClosingLine, &size);
   if (part != &script) part->Close();

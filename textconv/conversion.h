@@ -60,7 +60,10 @@ using ShowProgress = void (*)(int32_t next_line);
 // longer than one goes on in parts, each started by the last page break of the
 // one before; so many parts that a chain of them would go too deep are not made.
 inline constexpr size_t kScriptLimit = 32670;
-inline constexpr size_t kLongestPage = kLinesPerPage * (screen::kColumns + 2);
+// A line of marks alone is the longest: each is shown by a command of 9 bytes,
+// and the run of them closes and opens the literal text once.
+inline constexpr size_t kLongestLine = 1 + 9 * screen::kColumns + 1 + 2;
+inline constexpr size_t kLongestPage = kLinesPerPage * kLongestLine;
 inline constexpr int kMostParts = 150;
 
 // Opens part `number` (2, 3, ...) for writing; false when it may not be written.
@@ -80,7 +83,10 @@ bool ReadAsUtf8(platform::TextFileHandle& text);
 // Writes the opening line, every line of `text` (up to a Ctrl-Z or the physical
 // end) with a page-break line after every 22nd, and the closing line; each
 // part is flushed after every text line. UTF-8 is read as the code-page-437
-// characters it stands for. Both files are open; neither is closed.
+// characters it stands for. A "#" or "^" of the text, which would end the
+// literal text and let what follows act as commands, is shown by ~ASCII35~ or
+// ~ASCII94~ between literal runs, so every byte of the text is shown and none
+// is ever run. Both files are open; neither is closed.
 Conversion ConvertText(platform::TextFileHandle& text, platform::TextFileHandle& script, ShowProgress show,
                        OpenPart open_part);
 
