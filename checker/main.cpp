@@ -147,6 +147,10 @@ bool CheckFile(const char* argument, int home) {
       // Not a warning: a script saved as UTF-8 runs as it reads.
       g_out.Add(g_file);
       g_out.Add(": note: read as UTF-8, its characters shown in code page 437\n");
+    } else if (!g_quiet && language::ScriptReading == language::Reading::kCodePage437NotUtf8) {
+      // Its bytes form UTF-8 by chance, as code-page-437 blocks and shades can.
+      g_out.Add(g_file);
+      g_out.Add(": note: read as code page 437: its bytes are valid UTF-8, but most of those characters have no glyph\n");
     }
     checker::CheckLoadedScript(checker::LoadFacts{fits, size}, Report);
   } else {

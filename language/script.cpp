@@ -66,7 +66,7 @@ bool LoadScript(platform::TextFileHandle& file) {
   if (charset != CharsetSetting::kCodePage437) {
     utf8::Scan scan;
     scan.Feed(ScriptBuffer, ScriptLength);
-    bool as_utf8 = charset == CharsetSetting::kUtf8 || (complete ? scan.IsUtf8Text() : scan.ValidSoFar());
+    bool as_utf8 = charset == CharsetSetting::kUtf8 || (complete ? scan.IsUtf8Text() : scan.Utf8SoFar());
     if (as_utf8) {
       // Converted in place: no byte of UTF-8 becomes more than one shown.
       Converter converter;
@@ -85,8 +85,12 @@ bool LoadScript(platform::TextFileHandle& file) {
       }
       uint8_t last[4];
       if (!fits || !converter.Put(last, converter.decoder.Finish(last))) return false;
+      // Judged whole only now: code page 437 after all, and too long for it.
+      if (charset != CharsetSetting::kUtf8 && !scan.IsUtf8Text()) return false;
       ScriptLength = static_cast<uint16_t>(converter.length);
       ScriptReading = Reading::kUtf8;
+    } else if (complete && scan.IsValidUtf8()) {
+      ScriptReading = Reading::kCodePage437NotUtf8;
     }
   }
   ScriptLineFeedsOnly = std::memchr(ScriptBuffer, '\r', ScriptLength) == nullptr;

@@ -15,8 +15,10 @@ inline constexpr uint16_t kScriptCapacity = 32670;
 extern uint8_t ScriptBuffer[kScriptCapacity];  // the script, 1-based positions map to index - 1
 extern uint16_t ScriptLength;                  // bytes loaded
 
-// How the file's bytes were read: as code page 437, or as UTF-8 converted to it.
-enum class Reading : uint8_t { kCodePage437, kUtf8 };
+// How the file's bytes were read: as code page 437, or as UTF-8 converted to
+// it; or as code page 437 though they are valid UTF-8, whose characters would
+// mostly have no glyph.
+enum class Reading : uint8_t { kCodePage437, kUtf8, kCodePage437NotUtf8 };
 extern Reading ScriptReading;
 // The text holds no carriage return at all: a Linux text, whose line feeds are line breaks.
 extern bool ScriptLineFeedsOnly;
@@ -35,7 +37,8 @@ extern uint32_t ScriptSubstitutionCount;  // all of them, kept or not
 
 // The setting that decides how scripts and texts are read: VELTRAX_SCRIPT_CHARSET
 // "utf-8" or "cp437"; otherwise a text that is valid UTF-8 with multi-byte
-// sequences is read as UTF-8, any other as code page 437.
+// characters, at least half of them ones code page 437 shows, is read as
+// UTF-8, any other as code page 437.
 enum class CharsetSetting : uint8_t { kAuto, kUtf8, kCodePage437 };
 CharsetSetting ScriptCharset();
 

@@ -33,14 +33,19 @@ void Scan::Feed(uint8_t byte) {
       return;
     }
     code_point_ = (code_point_ << 6) | (byte & 0x3F);
-    if (--expected_ == 0 && !Acceptable(code_point_, length_)) valid_ = false;
+    if (--expected_ > 0) return;
+    if (!Acceptable(code_point_, length_)) {
+      valid_ = false;
+      return;
+    }
+    ++multibyte_;
+    if (glyphs::ByteForCodePoint(code_point_) >= 0) ++shown_;
     return;
   }
   int length = LengthOf(byte);
   if (length == 0) {
     valid_ = false;
   } else if (length > 1) {
-    multibyte_ = true;
     length_ = length;
     expected_ = length - 1;
     code_point_ = byte & (0x7F >> length);

@@ -1,6 +1,6 @@
 // Text saved as UTF-8, read as the code-page-437 bytes a screen shows: a text
-// that is valid UTF-8 and holds multi-byte sequences is what today's editors
-// write; any other is taken as code page 437 already.
+// that is valid UTF-8 and holds multi-byte characters the screen can show is
+// what today's editors write; any other is taken as code page 437 already.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,11 @@ namespace utf8 {
 // What a character code page 437 has no glyph for becomes.
 inline constexpr uint8_t kSubstitute = '?';
 
-// Follows bytes and says whether they are valid UTF-8 holding multi-byte sequences.
+// Follows bytes and says whether they are UTF-8 text: valid UTF-8 holding
+// multi-byte characters, at least half of them ones code page 437 shows.
+// Code-page-437 bytes can form valid UTF-8 by chance (block and box bytes
+// followed by letters and shades), but then they stand for Arabic, Hebrew or
+// Greek-extended characters that the screen has no glyph for.
 class Scan {
  public:
   void Feed(uint8_t byte);
@@ -21,18 +25,23 @@ class Scan {
   bool ValidSoFar() const { return valid_; }
   // No sequence unfinished.
   bool BetweenCharacters() const { return expected_ == 0; }
-  // At the end of the bytes: valid and whole, with at least one multi-byte sequence.
-  bool IsUtf8Text() const { return valid_ && expected_ == 0 && multibyte_; }
+  // Valid so far, and no more multi-byte characters without a glyph than with one.
+  bool Utf8SoFar() const { return valid_ && shown_ * 2 >= multibyte_; }
+  // At the end of the bytes: valid and whole, with multi-byte characters.
+  bool IsValidUtf8() const { return valid_ && expected_ == 0 && multibyte_ > 0; }
+  // At the end of the bytes: valid and whole UTF-8 text.
+  bool IsUtf8Text() const { return IsValidUtf8() && Utf8SoFar(); }
 
  private:
   bool valid_ = true;
-  bool multibyte_ = false;
-  int expected_ = 0;  // continuation bytes still to come
-  int length_ = 0;    // of the sequence being read
+  uint32_t multibyte_ = 0;  // multi-byte characters read
+  uint32_t shown_ = 0;      // those code page 437 has a glyph for
+  int expected_ = 0;        // continuation bytes still to come
+  int length_ = 0;          // of the sequence being read
   uint32_t code_point_ = 0;
 };
 
-// True when `text` as a whole is valid UTF-8 holding multi-byte sequences.
+// True when `text` as a whole is UTF-8 text, as Scan judges it.
 bool IsUtf8Text(std::string_view text);
 
 // Turns UTF-8 into code-page-437 bytes as they arrive. A character code page

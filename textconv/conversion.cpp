@@ -84,7 +84,7 @@ class TextBytes {
     } else {
       held_bytes_[held_++] = raw;
       scan_.Feed(raw);
-      if (!scan_.ValidSoFar()) {
+      if (!scan_.Utf8SoFar()) {
         // Not UTF-8 after all: the bytes of this character, and all after, as they are.
         for (size_t i = 0; i < held_; ++i) pending_[tail_++] = held_bytes_[i];
         held_ = 0;

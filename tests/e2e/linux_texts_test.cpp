@@ -61,6 +61,49 @@ TEST(LinuxTexts, ACharacterWithoutAGlyphShowsAsAQuestionMarkAndVxcheckSaysSo) {
       << checked.standard_output;
 }
 
+// Code-page-437 bytes can be valid UTF-8 by chance: block and box bytes
+// followed by letters and shades decode to Arabic, Hebrew or Greek-extended
+// characters, which have no glyph. Such a script is read as code page 437.
+TEST(LinuxTexts, UnicodeIsTakenOnlyWhenItsCharactersMostlyShow) {
+  struct Case {
+    const char* name;
+    std::string script;  // its text, shown from row 1
+    std::string shown;
+    const char* note;    // vxcheck's note on the reading, or "" for none
+  };
+  const char* kUtf8 = "note: read as UTF-8";
+  const char* kCodePage437 = "note: read as code page 437: its bytes are valid UTF-8";
+  const Case kCases[] = {
+      {"UTF-8 box drawing", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 \xe2\x94\x82x\xe2\x94\x82", "╔═╗ │x│", kUtf8},
+      {"UTF-8 accents", "caf\xc3\xa9 na\xc3\xafve \xc3\x85ngstr\xc3\xb6m", "café naïve Ångström", kUtf8},
+      {"UTF-8 with one character without a glyph", "\xe2\x96\x88 caf\xc3\xa9 5 \xe2\x82\xac", "█ café 5 ?", kUtf8},
+      {"code page 437 blocks: DB B1 is U+06F1", "Colours \xdb\xb1 \xdb\xb1 done", "Colours █▒ █▒ done", kCodePage437},
+      {"code page 437 shades after blocks", "\xdb\xb0\xdb\xb2\xdd\xb3\xde\xba", "█░█▓▌│▐║", kCodePage437},
+      {"code page 437 Hebrew-looking pairs", "\xd7\x90\xd7\xa9 = \xd7\x90", "╫É╫⌐ = ╫É", kCodePage437},
+      {"code page 437 whose bytes are Greek extended", "\xe1\xbc\x80\xe1\xbd\x90 \xdb\xb1", "ß╝Çß╜É █▒", kCodePage437},
+      {"code page 437 not valid UTF-8 at all", "caf\x82 \xc9\xcd\xbb", "café ╔═╗", ""},
+  };
+  for (const Case& c : kCases) {
+    vxtest::RunResult shown = vxtest::ScriptRun("~CLEAR~#" + c.script + "#").Run();
+    EXPECT_EQ(shown.screen.Row(1), c.shown) << c.name;
+    vxtest::RunResult checked =
+        vxtest::ScriptRun().Program("vxcheck").File("DEMO.VXC", "~CLEAR~#" + c.script + "#").Arguments({"DEMO"}).Run();
+    if (*c.note == '\0') {
+      EXPECT_EQ(checked.standard_output.find("note: read as"), std::string::npos) << c.name;
+    } else {
+      EXPECT_NE(checked.standard_output.find(std::string("DEMO.VXC: ") + c.note), std::string::npos)
+          << c.name << ": " << checked.standard_output;
+    }
+  }
+  // A text converted by vxconv is read the same way.
+  vxtest::RunResult converted = vxtest::ScriptRun()
+                                    .Program("vxconv")
+                                    .File("T.TXT", "Colours \xdb\xb1 \xdb\xb1 done\r\n")
+                                    .Arguments({"T.TXT", "T.VXC"})
+                                    .Run();
+  EXPECT_NE(converted.File("T.VXC").find("Colours \xdb\xb1 \xdb\xb1 done\r\n"), std::string::npos);
+}
+
 TEST(LinuxTexts, AScriptWithoutCarriageReturnsBreaksItsLinesAtLineFeeds) {
   vxtest::RunResult linux_text = vxtest::ScriptRun("~CLEAR~#one\ntwo\nthree#@#four#").Run();
   EXPECT_EQ(vxtest::CompareScreens(linux_text.screen, {{{1, "one"}, {2, "two"}, {3, "three"}, {4, "four"}}, {},

@@ -42,6 +42,8 @@ TEST(Utf8Scan, ARunAtOnceJudgesAsByteByByte) {
       {"code page 437 after a word", kAscii + "\x82" + "caf" + kAscii, false},
       {"a sequence cut at the end", kAscii + "\xe2\x95", false},
       {"an overlong form", kAscii + "\xc0\xaf" + kAscii, false},
+      {"code-page-437 blocks that are UTF-8 by chance", kAscii + "\xdb\xb1 \xdb\xb1" + kAscii, false},
+      {"as many characters with a glyph as without", "\xc3\xa9" + kAscii + "\xe2\x82\xac", true},
   };
   for (const Case& c : kCases) {
     Judgement expected = ByteByByte(c.text);
