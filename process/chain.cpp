@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "os/memory.h"
+#include "process/lifecycle.h"
 #include "screen/screen_dump.h"
 #include "terminal/display.h"
 #include "terminal/keyboard.h"
@@ -194,6 +195,8 @@ void MakeStateSound(SharedState& state) {
   chain.line_skip_armed = chain.line_skip_armed != 0;
   chain.sound_capture_started = chain.sound_capture_started != 0;
   if (chain.level > kDepthLimit) chain.level = kDepthLimit;
+  // Any other code was not written by a level ending the chain.
+  if (!process::EndsTheChain(chain.quitting)) chain.quitting = 0;
   if (chain.unread.key_count > keys::Unread::kKeyCapacity) chain.unread.key_count = 0;
   if (chain.unread.byte_count > keys::Unread::kByteCapacity) chain.unread.byte_count = 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "devices/guest.h"
 #include "devices/printer.h"
 #include "devices/speaker.h"
 #include "devices/text_file.h"
@@ -156,6 +157,8 @@ void EndChain(int code) {
 }
 
 void QuitChain() { EndChain(kQuitExitCode); }
+
+bool EndsTheChain(int code) { return code == kQuitExitCode || code == guest::kIdleExitCode; }
 
 void Reset() {
   g_exiting = 0;

@@ -29,8 +29,10 @@ bool Exiting();
 // terminal as a shell expects it, writes the screen dump and ends the program.
 [[noreturn]] void Exit(int code);
 
-// Exit, and every level of the chain that waits for this one ends with `code` too.
+// Exit, and every level of the chain that waits for this one ends with `code`
+// too: the quit key's code or a guest's idle limit's, the only ones a chain ends with.
 [[noreturn]] void EndChain(int code);
+bool EndsTheChain(int code);
 
 // The program this one waits for: a signal that ends this one ends it first,
 // so that no level of a chain is left behind on the terminal.

@@ -62,7 +62,7 @@ TEST(Abuse, ACursorReportComingLateNeverAnswersAPrompt) {
 // A program started by ~RUN spoils the state the chain shares; its caller
 // goes on, writing where a window has cells.
 TEST(Abuse, AStartedProgramSpoilingTheSharedStateHarmsNoOne) {
-  for (const char *how : {"cursor", "bells", "truncate", "recording", "everything"}) {
+  for (const char *how : {"cursor", "bells", "truncate", "recording", "everything", "all-ff", "all-ff-magic-kept"}) {
     std::string directory = vxtest::MakeTemporaryDirectory();
     ASSERT_EQ(symlink(vxtest::ProgramPath("spoil_state").c_str(), (directory + "/SPOIL").c_str()), 0);
     // Text right after the program, where the spoilt cursor would put it, then

@@ -21,6 +21,16 @@ int main(int argc, char** argv) {
   if (memory == MAP_FAILED) return 1;
   auto* state = static_cast<console::SharedState*>(memory);
   std::string_view how = argv[1];
+  if (how == "all-ff" || how == "all-ff-magic-kept") {
+    // Every byte 0xFF, as a broken program that fills what it maps might leave it.
+    uint32_t magic = state->magic;
+    uint32_t layout_size = state->layout_size;
+    memset(memory, 0xFF, sizeof(console::SharedState));
+    if (how == "all-ff-magic-kept") {
+      state->magic = magic;
+      state->layout_size = layout_size;
+    }
+  }
   bool everything = how == "everything";
   if (how == "cursor" || everything) {
     state->screen.cursor_column = 200;
