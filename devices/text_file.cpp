@@ -231,7 +231,12 @@ bool TextFileHandle::OpenForAppending(OnFailure on_failure) {
   off_t tail = size < static_cast<off_t>(kCtrlZTail) ? size : static_cast<off_t>(kCtrlZTail);
   uint8_t last[kCtrlZTail];
   ssize_t count = tail > 0 ? pread(fd_, last, static_cast<size_t>(tail), size - tail) : 0;
-  for (ssize_t i = 0; i < count; ++i) {
+  // Only an end-of-file mark is cut: the run of Ctrl-Z and NUL bytes that ends
+  // the file, as editors and record-padded files leave it, from its first
+  // Ctrl-Z on. A Ctrl-Z typed into a line before it is text.
+  ssize_t run = count;
+  while (run > 0 && (last[run - 1] == 26 || last[run - 1] == 0)) --run;
+  for (ssize_t i = run; i < count; ++i) {
     if (last[i] == 26) {
       if (ftruncate(fd_, size - tail + i) != 0) {
         int os_error = errno;

@@ -64,13 +64,24 @@ TEST(OutputCommands, OpenCreatesKeepsAndCutsAtCtrlZ) {
        {{"REPORT.TXT", "old\r\n"}}},
       {"a closing Ctrl-Z is replaced", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
        {{"REPORT.TXT", "old\r\n" + kCtrlZ}}, {{"REPORT.TXT", "old\r\nnew\r\n"}}},
-      {"cut at the first of several Ctrl-Z", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
-       {{"REPORT.TXT", "a" + kCtrlZ + "b" + kCtrlZ + "c"}}, {{"REPORT.TXT", "anew\r\n"}}},
-      {"a Ctrl-Z at the first of the last 128 bytes", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
-       {{"REPORT.TXT", x72 + kCtrlZ + std::string(127, 'y')}}, {{"REPORT.TXT", x72 + "new\r\n"}}},
+      {"a record padded with a Ctrl-Z and NULs is cut at the Ctrl-Z", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
+       {{"REPORT.TXT", "old\r\n" + kCtrlZ + std::string(3, '\0')}}, {{"REPORT.TXT", "old\r\nnew\r\n"}}},
+      {"cut at the first Ctrl-Z of the run that ends the file", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
+       {{"REPORT.TXT", "old" + std::string(2, '\0') + kCtrlZ + '\0' + kCtrlZ}},
+       {{"REPORT.TXT", "old" + std::string(2, '\0') + "new\r\n"}}},
+      {"text after a Ctrl-Z loses nothing", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
+       {{"REPORT.TXT", "a" + kCtrlZ + "b" + kCtrlZ + "c\r\n"}},
+       {{"REPORT.TXT", "a" + kCtrlZ + "b" + kCtrlZ + "c\r\nnew\r\n"}}},
+      {"a Ctrl-Z in a line before the end mark stays", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
+       {{"REPORT.TXT", "ty" + kCtrlZ + "ped\r\n" + kCtrlZ}},
+       {{"REPORT.TXT", "ty" + kCtrlZ + "ped\r\nnew\r\n"}}},
+      {"NULs alone are no end mark", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
+       {{"REPORT.TXT", "old" + std::string(2, '\0')}}, {{"REPORT.TXT", "old" + std::string(2, '\0') + "new\r\n"}}},
+      {"an end mark at the first of the last 128 bytes", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
+       {{"REPORT.TXT", x72 + kCtrlZ + std::string(127, '\0')}}, {{"REPORT.TXT", x72 + "new\r\n"}}},
       {"a Ctrl-Z just before the last 128 bytes stays", "~OPEN REPORT.TXT~~APPEND <new>~#end#",
-       {{"REPORT.TXT", x71 + kCtrlZ + std::string(128, 'y')}},
-       {{"REPORT.TXT", x71 + kCtrlZ + std::string(128, 'y') + "new\r\n"}}},
+       {{"REPORT.TXT", x71 + kCtrlZ + std::string(128, '\0')}},
+       {{"REPORT.TXT", x71 + kCtrlZ + std::string(128, '\0') + "new\r\n"}}},
       {"a file that is one Ctrl-Z", "~OPEN REPORT.TXT~~APPEND <new>~#end#", {{"REPORT.TXT", kCtrlZ}},
        {{"REPORT.TXT", "new\r\n"}}},
       {"no blank after the word", "~OPENREPORT.TXT~~APPEND <a>~#end#", {}, {{"REPORT.TXT", "a\r\n"}}},
@@ -97,6 +108,19 @@ TEST(OutputCommands, OpenCreatesKeepsAndCutsAtCtrlZ) {
       {"CON shows the lines at the cursor", "~OPEN CON~~APPEND <shown>~#end#", {}, {}, 0, "shown"},
   };
   RunFileCases(cases);
+}
+
+// A Ctrl-Z typed into a line read with ~GET is text: appended by one run, it
+// is still there after the next run's ~OPEN, and so is every line after it.
+TEST(OutputCommands, ATypedCtrlZOutlivesTheNextOpen) {
+  vxtest::RunResult typed = vxtest::ScriptRun("~OPEN LOG.TXT~~GET A~~APPEND A~~APPEND <after>~")
+                                .Keys("ty" + kCtrlZ + "ped\r")
+                                .Run();
+  ASSERT_EQ(typed.exit_code, 0) << typed.screen.Text();
+  ASSERT_EQ(typed.File("LOG.TXT"), "ty" + kCtrlZ + "ped\r\nafter\r\n");
+  vxtest::RunResult next = vxtest::ScriptRun("~OPEN LOG.TXT~~APPEND <next run>~").In(typed.directory).Run();
+  EXPECT_EQ(next.exit_code, 0);
+  EXPECT_EQ(next.File("LOG.TXT"), "ty" + kCtrlZ + "ped\r\nafter\r\nnext run\r\n");
 }
 
 TEST(OutputCommands, AppendTakesMarkedTextOrAVariable) {
