@@ -259,14 +259,26 @@ TEST(GuestMode, TheDevicesStayAndThePrinterIsTheHosts) {
 // Many sessions share a guest's output file: a Ctrl-Z in it is kept, since
 // cutting there would remove lines that others appended after it.
 TEST(GuestMode, ASharedFileIsNotCutAtACtrlZ) {
-  const std::string kBefore = std::string("typed") + '\x1a' + "by one\r\nthen another\r\n";
-  for (bool guest : {false, true}) {
+  const std::string kTyped = std::string("typed") + '\x1a' + "by one\r\nthen another\r\n";
+  const std::string kMarked = kTyped + '\x1a';
+  struct Case {
+    bool guest;
+    std::string before;
+    std::string after;
+  };
+  const Case kCases[] = {
+      {false, kTyped, kTyped + "new\r\n"},   // a typed Ctrl-Z is text
+      {false, kMarked, kTyped + "new\r\n"},  // an end mark is cut
+      {true, kTyped, kTyped + "new\r\n"},
+      {true, kMarked, kMarked + "new\r\n"},  // the cut could take another session's lines
+  };
+  for (const Case& c : kCases) {
     Layout layout = MakeLayout();
-    vxtest::WriteFile(layout.show + "/OUT/LOG.TXT", kBefore);
+    vxtest::WriteFile(layout.show + "/OUT/LOG.TXT", c.before);
     vxtest::RunResult result = RunIn(layout, "~OPEN OUT\\LOG.TXT~~APPEND <new>~#done#",
-                                     guest ? std::vector<std::string>{"VELTRAX_GUEST=1"} : std::vector<std::string>{});
+                                     c.guest ? std::vector<std::string>{"VELTRAX_GUEST=1"} : std::vector<std::string>{});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(vxtest::ReadFile(layout.show + "/OUT/LOG.TXT"), guest ? kBefore + "new\r\n" : "typednew\r\n");
+    EXPECT_EQ(vxtest::ReadFile(layout.show + "/OUT/LOG.TXT"), c.after) << c.guest;
   }
 }
 
