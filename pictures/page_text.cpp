@@ -21,9 +21,9 @@ constexpr int kAscent = 12;
 
 // Text that shows, even in the colour it stands on, would change the pixels
 // that a viewer smooths along the edges of the cells; nearly clear, it
-// changes none by more than two levels of 255, and it is still drawn, which text of
-// no opacity would not be (cairo leaves it out). PDF's own invisible text,
-// rendering mode 3, is not open to cairo.
+// changes none by more than two levels of 255, and it is still drawn, which
+// text of no opacity would not be (cairo leaves it out). PDF's own invisible
+// text, rendering mode 3, is not open to cairo.
 constexpr double kTextOpacity = 0.004;
 
 const cairo_user_data_key_t kFontKey = {};

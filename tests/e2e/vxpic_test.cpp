@@ -418,6 +418,9 @@ TEST_F(Vxpic, PdfHasAPageForEachDumpInOrder) {
   EXPECT_EQ(PdfInfo(result, "tall.pdf", "Pages"), "2");
   EXPECT_EQ(PdfInfo(result, "tall.pdf", "Page size"), "720 x 540 pts");
   EXPECT_EQ(PdfInfo(result, "tall.pdf", "Title"), "Bienvenue \xC3\xA0 Veltrax");
+  result = RunVxpic({"--title=", "--pdf", "untitled.pdf", "a.dump"}, {{"a.dump", DumpText(pages[1])}});
+  ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_EQ(PdfInfo(result, "untitled.pdf", "Title").rfind("(no Title", 0), 0u);
 }
 
 // Page `page` of a PDF as poppler draws it at `dpi`, anti-aliased: with its
