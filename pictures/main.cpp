@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pictures/page_drawing.h"
+#include "pictures/page_text.h"
 #include "pictures/picture_file.h"
 #include "pictures/psf_font.h"
 #include "pictures/screen_dump.h"
@@ -32,14 +33,15 @@ constexpr size_t kMaxDumpBytes = 64 * 1024;
 constexpr const char* kVersion = "vxpic " VELTRAX_VERSION " (Veltrax screen pictures)\n";
 constexpr const char* kHelp =
     "Usage: vxpic [--png | --svg] [--aspect] [--cursor] [--font FILE] [-o PICTURE] DUMP...\n"
-    "       vxpic --pdf FILE [--aspect] [--cursor] [--font FILE] DUMP...\n"
+    "       vxpic --pdf FILE [--title TEXT] [--aspect] [--cursor] [--font FILE] DUMP...\n"
     "Draws each Veltrax screen dump (written where VELTRAX_SCREEN_DUMP names a file)\n"
     "as the 80 x 25 text page looked on VGA hardware: 720 x 400 pixels, a cell of\n"
     "9 x 16, the 16 VGA colours, blinking text in its visible phase.\n"
     "\n"
     "  --png           a PNG picture of each dump (the default)\n"
     "  --svg           an SVG picture of each dump\n"
-    "  --pdf FILE      one PDF of all the dumps, a page each\n"
+    "  --pdf FILE      one PDF of all the dumps, a page each, with their text\n"
+    "  --title TEXT    the PDF's title: the presentation's\n"
     "  -o PICTURE      the picture of the only DUMP (\"-\": standard output); its\n"
     "                  ending .png, .svg or .pdf chooses the format when no option does\n"
     "  --aspect        stretched to the 4:3 screen it filled: 720 x 540\n"
@@ -60,6 +62,8 @@ struct Options {
   bool has_output = false;
   std::string output;
   std::string font;
+  bool has_title = false;
+  std::string title;
   std::vector<std::string> dumps;
 };
 
@@ -140,6 +144,9 @@ int ReadOptions(int argc, char** argv, Options* options) {
       options->aspect = true;
     } else if (argument == "--cursor") {
       options->cursor = true;
+    } else if (is(argument, "--title")) {
+      if (!take_value(&i, "--title", &options->title)) return UsageError("--title: needs the title of the PDF");
+      options->has_title = true;
     } else if (is(argument, "--font")) {
       if (!take_value(&i, "--font", &options->font)) return UsageError("--font: needs the name of a PSF font");
     } else {
@@ -154,6 +161,7 @@ int ReadOptions(int argc, char** argv, Options* options) {
                                                           : Format::kPng;
   }
   if (options->dumps.empty()) return UsageError("no screen dump named");
+  if (options->has_title && options->format != Format::kPdf) return UsageError("--title: only a PDF has a title");
   if (options->format != Format::kPdf && options->has_output && options->dumps.size() > 1) {
     return UsageError("-o names the picture of one dump, but " + std::to_string(options->dumps.size()) +
                       " are named");
@@ -222,15 +230,17 @@ int PageHeight(const Options& options) {
   return options.aspect ? pictures::kAspectPageHeight : pictures::kPageHeight;
 }
 
-void Draw(cairo_surface_t* surface, const pictures::ScreenDump& screen, const pictures::Font& font,
-          const Options& options) {
+cairo_status_t Draw(cairo_surface_t* surface, const pictures::ScreenDump& screen, const pictures::Font& font,
+                    const Options& options, const pictures::TextFont* text = nullptr) {
   cairo_t* cairo = cairo_create(surface);
   // Without smoothing, a stretched page keeps the palette's colours: each
   // output pixel takes the colour of the source pixel at its centre.
   cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
   cairo_scale(cairo, 1.0, static_cast<double>(PageHeight(options)) / pictures::kPageHeight);
-  pictures::DrawPage(cairo, screen, font, options.cursor);
+  pictures::DrawPage(cairo, screen, font, options.cursor, text);
+  cairo_status_t status = cairo_status(cairo);
   cairo_destroy(cairo);
+  return status;
 }
 
 bool OpenPicture(pictures::PictureFile* file, const std::string& path, Format format) {
@@ -270,14 +280,14 @@ bool WritePicture(const pictures::ScreenDump& screen, const pictures::Font& font
                                                                    pictures::kPageWidth, PageHeight(options));
     // Pixels, not points, so that a viewer shows one pixel of the page as one of its own.
     cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-    Draw(surface, screen, font, options);
+    status = Draw(surface, screen, font, options);
     cairo_surface_finish(surface);
-    status = cairo_surface_status(surface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
   } else {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pictures::kPageWidth, PageHeight(options));
-    Draw(surface, screen, font, options);
-    status = cairo_surface_status(surface);
+    status = Draw(surface, screen, font, options);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, pictures::PictureFile::Write, &file);
     cairo_surface_destroy(surface);
   }
@@ -294,20 +304,23 @@ bool WritePdf(const std::vector<pictures::ScreenDump>& screens, const pictures::
   if (!OpenPicture(&file, options.output, Format::kPdf)) return false;
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(pictures::PictureFile::Write, &file,
                                                                  pictures::kPageWidth, PageHeight(options));
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Veltrax screens");
+  std::string title = options.has_title ? options.title : "Veltrax screens";
+  if (!title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vxpic " VELTRAX_VERSION);
-  for (size_t i = 0; i < screens.size(); ++i) {
-    // Each page is labelled and bookmarked with its dump, so a reader finds a screen by name.
+  pictures::TextFont text(font);
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  for (size_t i = 0; i < screens.size() && status == CAIRO_STATUS_SUCCESS; ++i) {
+    // The pages keep the reader's numbering; a bookmark names each page's
+    // dump, so a reader finds a screen by name too.
     std::string name = options.dumps[i] == "-" ? "standard input" : BaseName(options.dumps[i]);
-    cairo_pdf_surface_set_page_label(surface, name.c_str());
     std::string link = "page=" + std::to_string(i + 1);
     cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, name.c_str(), link.c_str(),
                                   static_cast<cairo_pdf_outline_flags_t>(0));
-    Draw(surface, screens[i], font, options);
+    status = Draw(surface, screens[i], font, options, &text);
     cairo_surface_show_page(surface);
   }
   cairo_surface_finish(surface);
-  cairo_status_t status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   return Finish(&file, options.output, status);
 }

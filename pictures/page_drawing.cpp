@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "pictures/page_text.h"
 #include "screen/colours.h"
 
 namespace pictures {
@@ -78,7 +79,7 @@ void FillColours(cairo_t* cairo, const std::vector<Rectangle>& rectangles, int s
 
 }  // namespace
 
-void DrawPage(cairo_t* cairo, const ScreenDump& screen, const Font& font, bool show_cursor) {
+void DrawPage(cairo_t* cairo, const ScreenDump& screen, const Font& font, bool show_cursor, const TextFont* text) {
   std::vector<int8_t> backgrounds(static_cast<size_t>(kColumns) * kRows);
   std::vector<int8_t> pixels(static_cast<size_t>(kPageWidth) * kPageHeight, kNothing);
   for (int row = 0; row < kRows; ++row) {
@@ -92,8 +93,7 @@ void DrawPage(cairo_t* cairo, const ScreenDump& screen, const Font& font, bool s
       if (foreground == background) continue;
       bool cursor = show_cursor && row == screen.cursor_row - 1 && column == screen.cursor_column - 1;
       for (int line = 0; line < kCellHeight; ++line) {
-        int bits = font.rows[byte][line] << 1;
-        if (RepeatsEighthColumn(byte)) bits |= bits >> 1 & 1;
+        int bits = CellLine(font, byte, line);
         if (cursor && line >= kCursorTop && line <= kCursorBottom) bits = 0x1FF;
         int8_t* out = pixels.data() + static_cast<size_t>(row * kCellHeight + line) * kPageWidth + column * kCellWidth;
         for (int x = 0; x < kCellWidth; ++x) {
@@ -103,6 +103,7 @@ void DrawPage(cairo_t* cairo, const ScreenDump& screen, const Font& font, bool s
     }
   }
   FillColours(cairo, CoverGrid(backgrounds, kColumns, kRows), kCellWidth, kCellHeight);
+  if (text != nullptr) WritePageText(cairo, screen, *text);
   FillColours(cairo, CoverGrid(pixels, kPageWidth, kPageHeight), 1, 1);
 }
 

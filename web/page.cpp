@@ -2,6 +2,7 @@
 // it stands in.
 #include "web/page.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace web {
@@ -64,6 +65,40 @@ std::string Chapters(const Cast& cast) {
   }
   html += "</ol>\n</nav>";
   return html;
+}
+
+// The script's name in the label the recorder gives a wait ("Page 3 -
+// MENU.VXC"), or "" when the label is not of that form.
+std::string_view ScriptOfLabel(std::string_view label) {
+  constexpr std::string_view kPage = "Page ";
+  constexpr std::string_view kDash = " - ";
+  if (label.substr(0, kPage.size()) != kPage) return {};
+  size_t at = kPage.size();
+  while (at < label.size() && label[at] >= '0' && label[at] <= '9') ++at;
+  if (at == kPage.size() || label.substr(at, kDash.size()) != kDash) return {};
+  return label.substr(at + kDash.size());
+}
+
+// The show's title: the recording's, which the recorder takes from the first
+// ~PROGRAM line, else the script of its first page, else `fallback`.
+std::string_view ShowTitle(const Cast& cast, std::string_view fallback) {
+  if (!cast.title.empty()) return cast.title;
+  for (const Marker& marker : cast.markers) {
+    std::string_view script = ScriptOfLabel(marker.label);
+    if (!script.empty()) return script;
+  }
+  return fallback;
+}
+
+// What the player shows before Play: the screen at the first wait for the
+// reader, the show's first page, or a run's last screen when it never waited.
+std::string Poster(const Cast& cast) {
+  double time = cast.markers.empty() ? cast.duration : cast.markers.front().time;
+  char text[40] = "npt:";
+  // The shortest form that reads back as the same time, so that the poster
+  // stands at the marker itself and not beside it.
+  std::to_chars_result written = std::to_chars(text + 4, text + sizeof text, time);
+  return std::string(text, written.ptr);
 }
 
 }  // namespace
@@ -150,7 +185,7 @@ std::string InlineStyle(std::string_view style) {
 
 std::string MakePage(const Cast& cast, std::string_view recording, const PlayerBundle& player,
                      std::string_view fallback_title) {
-  std::string title = HtmlText(cast.title.empty() ? fallback_title : std::string_view(cast.title));
+  std::string title = HtmlText(ShowTitle(cast, fallback_title));
   struct Field {
     std::string_view name;
     std::string value;
@@ -164,6 +199,7 @@ std::string MakePage(const Cast& cast, std::string_view recording, const PlayerB
       {"CHAPTERS", Chapters(cast)},
       {"COLUMNS", std::to_string(cast.width)},
       {"ROWS", std::to_string(cast.height)},
+      {"POSTER", ScriptJsonString(Poster(cast))},
   };
   // One pass over the template, so that no filled-in text is read again.
   std::string_view page_template = kPageTemplate;

@@ -29,7 +29,9 @@ std::string ScriptJsonString(std::string_view utf8);
 std::string InlineScript(std::string_view script);
 std::string InlineStyle(std::string_view style);
 
-// `fallback_title` names the page when the recording has no title.
+// The page is titled with the show's title: the recording's, else the script
+// of its first page (from the marker "Page N - NAME"), else `fallback_title`.
+// Before Play it shows the screen at the first marker.
 std::string MakePage(const Cast& cast, std::string_view recording, const PlayerBundle& player,
                      std::string_view fallback_title);
 

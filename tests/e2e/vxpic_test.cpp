@@ -1,13 +1,16 @@
 // vxpic draws the text page as VGA hardware showed it: every picture is read
 // back (PNG decoded, SVG rendered by librsvg, PDF measured and rendered by
 // poppler's cairo backend) and held pixel by pixel to the system's console
-// font in the VGA colours; bad dumps, fonts and command lines are refused
-// clearly; and ansilove, with a VGA font of its own, draws the same screens alike.
+// font in the VGA colours; a PDF's text is read back by poppler, row by row
+// and word by word at its cells; bad dumps, fonts and command lines are
+// refused clearly; and ansilove, with a VGA font of its own, draws the same
+// screens alike.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -121,20 +124,28 @@ std::string DumpText(const Cells& cells) {
   return text + "cursor " + std::to_string(cells.cursor_column) + " " + std::to_string(cells.cursor_row) + "\n";
 }
 
+// The code-page-437 bytes of UTF-8 text made of that code page's characters.
+std::vector<uint8_t> Cp437Bytes(const std::string& utf8) {
+  std::vector<uint8_t> bytes;
+  for (size_t at = 0; at < utf8.size();) {
+    uint32_t code_point = static_cast<uint8_t>(utf8[at]);
+    int length = code_point < 0x80 ? 1 : code_point < 0xE0 ? 2 : 3;
+    if (length > 1) code_point &= length == 2 ? 0x1F : 0x0F;
+    for (int i = 1; i < length; ++i) code_point = code_point << 6 | (static_cast<uint8_t>(utf8[at + i]) & 0x3F);
+    at += static_cast<size_t>(length);
+    bytes.push_back(static_cast<uint8_t>(glyphs::ByteForCodePoint(code_point)));
+  }
+  return bytes;
+}
+
 Cells CellsOfDump(const std::string& dump) {
   vxtest::Screen screen;
   Cells cells = Filled(' ', 7);
   EXPECT_TRUE(screen.Parse(dump));
   for (int row = 0; row < 25; ++row) {
-    const std::string& line = screen.rows[static_cast<size_t>(row)];
-    size_t at = 0;
-    for (int column = 0; column < 80 && at < line.size(); ++column) {
-      uint32_t code_point = static_cast<uint8_t>(line[at]);
-      int length = code_point < 0x80 ? 1 : code_point < 0xE0 ? 2 : 3;
-      if (length > 1) code_point &= length == 2 ? 0x1F : 0x0F;
-      for (int i = 1; i < length; ++i) code_point = code_point << 6 | (static_cast<uint8_t>(line[at + i]) & 0x3F);
-      at += static_cast<size_t>(length);
-      cells.bytes[row][column] = static_cast<uint8_t>(glyphs::ByteForCodePoint(code_point));
+    std::vector<uint8_t> bytes = Cp437Bytes(screen.rows[static_cast<size_t>(row)]);
+    for (int column = 0; column < 80 && column < static_cast<int>(bytes.size()); ++column) {
+      cells.bytes[row][column] = bytes[static_cast<size_t>(column)];
       cells.attributes[row][column] = screen.attributes[row][column];
     }
   }
@@ -362,10 +373,11 @@ TEST_F(Vxpic, SvgRendersToTheSamePixels) {
 
 std::string PdfInfo(const vxtest::RunResult& result, const std::string& pdf, const std::string& field) {
   vxtest::RunResult info = Tool("/usr/bin/pdfinfo", {pdf}, result.directory);
-  size_t at = info.standard_output.find("\n" + field + ":");
+  std::string lines = "\n" + info.standard_output;
+  size_t at = lines.find("\n" + field + ":");
   if (at == std::string::npos) return "(no " + field + ": " + info.standard_error + ")";
-  size_t start = info.standard_output.find_first_not_of(' ', at + field.size() + 2);
-  return info.standard_output.substr(start, info.standard_output.find('\n', start) - start);
+  size_t start = lines.find_first_not_of(' ', at + field.size() + 2);
+  return lines.substr(start, lines.find('\n', start) - start);
 }
 
 TEST_F(Vxpic, PdfHasAPageForEachDumpInOrder) {
@@ -381,6 +393,14 @@ TEST_F(Vxpic, PdfHasAPageForEachDumpInOrder) {
   ASSERT_EQ(result.exit_code, 0) << result.standard_error;
   EXPECT_EQ(PdfInfo(result, "run.pdf", "Pages"), "3");
   EXPECT_EQ(PdfInfo(result, "run.pdf", "Page size"), "720 x 400 pts");
+  EXPECT_EQ(PdfInfo(result, "run.pdf", "Title"), "Veltrax screens");
+  // The pages keep the reader's numbering, 1 to 3: no label stands for a number.
+  std::string pdf = result.File("run.pdf");
+  size_t labels = pdf.find("/Nums [");
+  if (labels != std::string::npos) {
+    EXPECT_EQ(pdf.substr(labels, pdf.find(']', labels) - labels).find("/P"), std::string::npos)
+        << pdf.substr(labels, 200);
+  }
   // At 72 dots an inch a point is a pixel, so each page is the page itself.
   for (int i = 0; i < 3; ++i) {
     std::string page = std::to_string(i + 1);
@@ -392,11 +412,207 @@ TEST_F(Vxpic, PdfHasAPageForEachDumpInOrder) {
     EXPECT_EQ(PageDifferences(ReadPng(result.directory + "/page" + page + ".png"), pages[i]), "") << "page " << page;
   }
 
-  result = RunVxpic({"--aspect", "-o", "tall.pdf", "a.dump", "b.dump"},
+  result = RunVxpic({"--aspect", "--title", "Bienvenue \xC3\xA0 Veltrax", "-o", "tall.pdf", "a.dump", "b.dump"},
                  {{"a.dump", DumpText(pages[1])}, {"b.dump", DumpText(pages[2])}});
   ASSERT_EQ(result.exit_code, 0) << result.standard_error;
   EXPECT_EQ(PdfInfo(result, "tall.pdf", "Pages"), "2");
   EXPECT_EQ(PdfInfo(result, "tall.pdf", "Page size"), "720 x 540 pts");
+  EXPECT_EQ(PdfInfo(result, "tall.pdf", "Title"), "Bienvenue \xC3\xA0 Veltrax");
+  result = RunVxpic({"--title=", "--pdf", "untitled.pdf", "a.dump"}, {{"a.dump", DumpText(pages[1])}});
+  ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_EQ(PdfInfo(result, "untitled.pdf", "Title").rfind("(no Title", 0), 0u);
+}
+
+// Page `page` of a PDF as poppler draws it at `dpi`, anti-aliased: with its
+// cairo backend, as document viewers do, or with its own rasteriser.
+Picture RenderedPdfPage(const vxtest::RunResult& result, const std::string& pdf, int page, int dpi, bool own) {
+  std::string number = std::to_string(page);
+  std::string out = "rendered-" + std::string(own ? "splash" : "cairo") + "-" + number;
+  vxtest::RunResult rendered =
+      Tool(own ? "/usr/bin/pdftoppm" : "/usr/bin/pdftocairo",
+           {"-png", "-r", std::to_string(dpi), "-f", number, "-l", number, "-singlefile", pdf, out}, result.directory);
+  EXPECT_EQ(rendered.exit_code, 0) << rendered.standard_error;
+  return ReadPng(result.directory + "/" + out + ".png");
+}
+
+// The pixels of `a` and `b` whose colours differ by more than `tolerance` in
+// a channel; -1 when their sizes differ.
+long PixelsDiffering(const Picture& a, const Picture& b, int tolerance) {
+  if (a.width != b.width || a.height != b.height || a.pixels.empty()) return -1;
+  long differing = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      int difference = static_cast<int>(a.pixels[i] >> shift & 0xFF) - static_cast<int>(b.pixels[i] >> shift & 0xFF);
+      if (difference > tolerance || difference < -tolerance) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+TEST_F(Vxpic, PdfTextLeavesThePictureAsItWasAtAnyScale) {
+  // The same drawing without text: vxpic's SVG, made a PDF by librsvg. At 150
+  // dots an inch most edges fall inside a pixel and are smoothed, so text
+  // that showed, even in the colours it stands on, would change pixels along
+  // them by up to a hundred levels; the nearly clear text changes none by
+  // more than two.
+  Cells cells = EveryCodeAndColour();
+  for (bool aspect : {false, true}) {
+    std::vector<std::string> pdf_arguments = {"--pdf", "page.pdf", "page.dump"};
+    std::vector<std::string> svg_arguments = {"--svg", "page.dump"};
+    if (aspect) {
+      pdf_arguments.insert(pdf_arguments.begin(), "--aspect");
+      svg_arguments.insert(svg_arguments.begin(), "--aspect");
+    }
+    vxtest::RunResult result = RunVxpic(pdf_arguments, {{"page.dump", DumpText(cells)}});
+    ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+    vxtest::ProgramRun svg_run;
+    svg_run.program = "vxpic";
+    svg_run.arguments = svg_arguments;
+    svg_run.directory = result.directory;
+    ASSERT_EQ(vxtest::Run(svg_run).exit_code, 0);
+    vxtest::RunResult converted =
+        Tool("/usr/bin/rsvg-convert", {"-f", "pdf", "-d", "72", "-p", "72", "-o", "without-text.pdf", "page.svg"},
+             result.directory);
+    ASSERT_EQ(converted.exit_code, 0) << converted.standard_error;
+    for (bool own : {false, true}) {
+      EXPECT_EQ(PixelsDiffering(RenderedPdfPage(result, "page.pdf", 1, 150, own),
+                                RenderedPdfPage(result, "without-text.pdf", 1, 150, own), 2),
+                0)
+          << (aspect ? "--aspect, " : "") << (own ? "pdftoppm" : "pdftocairo");
+    }
+  }
+}
+
+// A word as poppler reads it from a page: its text and the box it stands in.
+struct PdfWord {
+  std::string text;
+  double x_min, y_min, x_max, y_max;
+};
+
+std::vector<PdfWord> PdfWords(const vxtest::RunResult& result, const std::string& pdf) {
+  vxtest::RunResult words = Tool("/usr/bin/pdftotext", {"-bbox", pdf, "-"}, result.directory);
+  EXPECT_EQ(words.exit_code, 0) << words.standard_error;
+  std::vector<PdfWord> found;
+  const std::string& html = words.standard_output;
+  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    PdfWord word;
+    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &word.x_min,
+                    &word.y_min, &word.x_max, &word.y_max) != 4) {
+      ADD_FAILURE() << html.substr(at, 120);
+      continue;
+    }
+    size_t start = html.find('>', at) + 1;
+    word.text = html.substr(start, html.find("</word>", start) - start);
+    found.push_back(word);
+  }
+  return found;
+}
+
+TEST_F(Vxpic, PdfCarriesTheTextOfEachRowAtItsCells) {
+  // Each row as written (code-page-437 characters) with the colour of each
+  // cell, then the text a reader of the PDF gets. Colours: light grey on
+  // blue unless given, "h" red on red (a glyph the screen does not show),
+  // "b" blinking yellow, a digit white on that background.
+  struct Case {
+    int row;
+    std::string glyphs;
+    std::string colours;
+    std::string text;
+  };
+  const std::string kSymbols = "\u263A\u263B\u2665\u2666\u2663\u2660 \u266A\u266B\u263C \u25BA\u25C4\u2195\u203C\u00B6\u00A7"
+                               " \u2191\u2193\u2192\u2190 \u25B2\u25BC \u2302 \u2261\u00B1\u2265\u2264\u2320\u2321\u00F7\u2248\u00B0\u221A\u207F\u00B2\u25A0";
+  const Case kCases[] = {
+      {0, "\u2554\u2550\u2550\u2550\u2550\u2566\u2550\u2550\u2557", "", "\u2554\u2550\u2550\u2550\u2550\u2566\u2550\u2550\u2557"},
+      {1, "\u2551 caf\u00E9 Gr\u00F6\u00DFe na\u00EFve \u00C7a \u2551", "", "\u2551 caf\u00E9 Gr\u00F6\u00DFe na\u00EFve \u00C7a \u2551"},
+      {2, "    indented,  two blanks between    ", "", "    indented,  two blanks between"},
+      {4, kSymbols, "", kSymbols},
+      {5, "\u2591\u2592\u2593\u2588\u2584\u258C\u2590\u2580 blocks", "", "\u2591\u2592\u2593\u2588\u2584\u258C\u2590\u2580 blocks"},
+      {6, "shown SECRET shown", "      hhhhhh", "shown        shown"},
+      {7, "Rainbow", "0123456", "Rainbow"},
+      {8, "blinking", "bbbbbbbb", "blinking"},
+      {9, "then hidden XXXX", "            hhhh", "then hidden"},
+      {24, std::string(70, ' ') + "last cells", "", std::string(70, ' ') + "last cells"},
+  };
+  Cells cells = Filled(' ', 0x17);
+  for (const Case& c : kCases) {
+    std::vector<uint8_t> bytes = Cp437Bytes(c.glyphs);
+    ASSERT_LE(bytes.size(), 80u) << c.glyphs;
+    for (size_t column = 0; column < bytes.size(); ++column) {
+      char colour = column < c.colours.size() ? c.colours[column] : ' ';
+      cells.bytes[c.row][column] = bytes[column];
+      cells.attributes[c.row][column] = colour == 'h' ? 0x44 : colour == 'b' ? 0x9E
+                                        : colour >= '0' && colour <= '7' ? static_cast<uint8_t>((colour - '0') << 4 | 0x0F)
+                                                                         : 0x17;
+    }
+  }
+  vxtest::RunResult result = RunVxpic({"--pdf", "page.pdf", "page.dump"}, {{"page.dump", DumpText(cells)}});
+  ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+
+  // At a fixed pitch of one cell, pdftotext gives the rows that hold text,
+  // column for column, trailing blanks cut.
+  vxtest::RunResult text = Tool("/usr/bin/pdftotext", {"-fixed", "9", "page.pdf", "-"}, result.directory);
+  ASSERT_EQ(text.exit_code, 0) << text.standard_error;
+  std::string rows;
+  for (const Case& c : kCases) rows += c.text + "\n";
+  std::string read;
+  for (size_t at = 0; at < text.standard_output.size();) {
+    size_t end = text.standard_output.find('\n', at);
+    if (end == std::string::npos) end = text.standard_output.size();
+    std::string line = text.standard_output.substr(at, end - at);
+    if (!line.empty() && line != "\f") read += line + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(read, rows);
+
+  // Each word is found at its cells: its box spans them from side to side
+  // and stands across the middle of their row.
+  std::vector<std::string> expected;
+  for (const Case& c : kCases) {
+    std::vector<uint8_t> bytes = Cp437Bytes(c.text);
+    size_t at = 0;
+    int column = 0;
+    while (at < c.text.size()) {
+      size_t end = c.text.find(' ', at);
+      if (end == std::string::npos) end = c.text.size();
+      int length = static_cast<int>(Cp437Bytes(c.text.substr(at, end - at)).size());
+      if (length > 0) {
+        expected.push_back(std::to_string(c.row) + ":" + std::to_string(column) + "-" + std::to_string(column + length) +
+                           " " + c.text.substr(at, end - at));
+      }
+      column += length + 1;
+      at = end + 1;
+    }
+  }
+  std::vector<std::string> found;
+  for (const PdfWord& word : PdfWords(result, "page.pdf")) {
+    int row = static_cast<int>(std::floor((word.y_min + word.y_max) / 2 / 16));
+    EXPECT_LT(word.y_min, row * 16 + 8) << word.text;
+    EXPECT_GT(word.y_max, row * 16 + 8) << word.text;
+    found.push_back(std::to_string(row) + ":" + std::to_string(std::lround(word.x_min / 9)) + "-" +
+                    std::to_string(std::lround(word.x_max / 9)) + " " + word.text);
+    EXPECT_LT(std::fabs(word.x_min - 9 * std::lround(word.x_min / 9)), 0.01) << word.text;
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, expected);
+
+  // Selecting a word's cells copies the word and nothing of the rows around.
+  const struct {
+    int row, column, length;
+    std::string word;
+  } kSelections[] = {{1, 7, 5, "Gr\u00F6\u00DFe"}, {2, 4, 9, "indented,"}, {7, 0, 7, "Rainbow"}, {24, 70, 4, "last"}};
+  for (const auto& selection : kSelections) {
+    vxtest::RunResult copied =
+        Tool("/usr/bin/pdftotext",
+             {"-x", std::to_string(selection.column * 9), "-y", std::to_string(selection.row * 16), "-W",
+              std::to_string(selection.length * 9), "-H", "16", "page.pdf", "-"},
+             result.directory);
+    size_t end = copied.standard_output.find_last_not_of("\n\f");
+    EXPECT_EQ(copied.standard_output.substr(0, end + 1), selection.word);
+  }
 }
 
 // A PSF 2 font of the system's glyphs, `order` giving the glyph stored at each
@@ -637,6 +853,8 @@ TEST_F(Vxpic, CommandLine) {
       {{"-o", "x.png", "a.dump", "b.dump"},
        "vxpic: -o names the picture of one dump, but 2 are named: see vxpic --help\n"},
       {{"--font"}, "vxpic: --font: needs the name of a PSF font: see vxpic --help\n"},
+      {{"--pdf", "x.pdf", "a.dump", "--title"}, "vxpic: --title: needs the title of the PDF: see vxpic --help\n"},
+      {{"--title", "Show", "a.dump"}, "vxpic: --title: only a PDF has a title: see vxpic --help\n"},
   };
   for (const Case& c : kCases) {
     result = RunVxpic(c.arguments, {});

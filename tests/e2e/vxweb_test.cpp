@@ -70,6 +70,7 @@ TEST(Vxweb, WritesThePageBesideTheRecordingOrWhereTold) {
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<title>A run</title>"), std::string::npos);
     EXPECT_NE(page.find(">Page 1 - HELLO.VXC</button>"), std::string::npos);
+    EXPECT_NE(page.find("poster: \"npt:0.2\","), std::string::npos);
     EXPECT_NE(page.find("AsciinemaPlayer.create"), std::string::npos);
     EXPECT_NE(RecordingIn(page).find("Page 1 - HELLO.VXC"), std::string::npos);
     // Nothing else is left in the folder: no half-written page.

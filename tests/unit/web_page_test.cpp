@@ -106,6 +106,43 @@ TEST(WebPage, HoldsTheRecordingTitleAndChapters) {
   EXPECT_EQ(nlohmann::json::parse(page.substr(start, end - start)).get<std::string>(), recording);
 }
 
+TEST(WebPage, TitledByTheShowAndShowingItsFirstPageBeforePlay) {
+  // The recorder titles a recording with the first ~PROGRAM line, else the
+  // first script's name; a recording without a title is named by the script
+  // of its first page, else by its file. The poster stands at the first
+  // marker, or at the end of a run that never waited.
+  const struct {
+    const char* name;
+    std::string header;
+    std::string events;
+    std::string title;
+    std::string poster;
+  } kCases[] = {
+      {"the recording's title", R"("title": "The tour")", "[0.5, \"m\", \"Page 1 - WELCOME.VXC\"]\n", "The tour",
+       "npt:0.5"},
+      {"no title: the first page's script", "",
+       "[0.603002, \"m\", \"Chapter one\"]\n[1, \"m\", \"Page 2 - MENU.VXC\"]\n[2, \"m\", \"Page 3 - TOUR.VXC\"]\n",
+       "MENU.VXC", "npt:0.603002"},
+      {"an empty title", R"("title": "")", "[0.000003, \"m\", \"Page 12 - A & B.VXC\"]\n", "A &amp; B.VXC", "npt:3e-06"},
+      {"labels of another form", R"("title": null)",
+       "[1, \"m\", \"Page - A.VXC\"]\n[2, \"m\", \"Page 2 - \"]\n[3, \"m\", \"page 3 - B.VXC\"]\n", "show.cast",
+       "npt:1"},
+      {"no marker", "", "[2.25, \"o\", \"x\"]\n", "show.cast", "npt:2.25"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string recording = R"({"version": 2, "width": 80, "height": 25)" + (c.header.empty() ? "" : ", " + c.header) +
+                            "}\n[0, \"o\", \"Hello\"]\n" + c.events;
+    web::Cast cast;
+    web::CastError error;
+    ASSERT_TRUE(web::ReadCast(recording, cast, error)) << error.reason;
+    std::string page = web::MakePage(cast, recording, web::PlayerBundle{"AsciinemaPlayer", ""}, "show.cast");
+    EXPECT_NE(page.find("<title>" + c.title + "</title>"), std::string::npos);
+    EXPECT_NE(page.find("<h1>" + c.title + "</h1>"), std::string::npos);
+    EXPECT_NE(page.find("poster: \"" + c.poster + "\","), std::string::npos);
+  }
+}
+
 TEST(WebPage, TitledByTheFileAndWithoutChaptersWhenTheRecordingHasNone) {
   const std::string recording = "{\"version\": 2, \"width\": 40, \"height\": 12}\n[0, \"o\", \"x\"]\n";
   web::Cast cast;

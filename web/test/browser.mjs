@@ -1,7 +1,7 @@
-// The page vxweb writes, in a real browser with no network: it plays, every
-// chapter shows the screen the recording holds at its marker (glyphs, VGA
-// colours, blinking, read from the player's terminal), and nothing is
-// fetched from anywhere.
+// The page vxweb writes, in a real browser with no network: before Play it
+// shows the first page, it plays from the start, every chapter shows the
+// screen the recording holds at its marker (glyphs, VGA colours, blinking,
+// read from the player's terminal), and nothing is fetched from anywhere.
 //
 //   node web/test/browser.mjs --vxweb build/bin/vxweb --cast tests/web/pages.cast \
 //     --artifacts build/artifacts [--chromium /usr/bin/chromium]
@@ -295,6 +295,8 @@ async function run(options) {
       `the chapters are the markers' labels: ${JSON.stringify(inPage.chapters)}`);
 
     await page.waitForFunction(() => window.veltraxPlayer?.getDuration() > 0, { timeout: 20000 });
+    // Before Play the player shows the first page, the screen at the first marker.
+    reportScreen(await settledDifferences(page, expected[0]), "the page before Play");
     await page.evaluate(() => {
       window.vxPauses = [];
       window.veltraxPlayer.addEventListener("pause", () => window.vxPauses.push(window.veltraxPlayer.getCurrentTime()));
