@@ -297,8 +297,8 @@ bool KeyDecoder::MayBeCursorReport(const uint8_t* bytes, int length) const {
 }
 
 // The terminal's own entry first: a sequence it names is its key, whatever
-// the built-in table makes of it; one it goes on from may be more than the
-// built-in key.
+// the built-in table makes of it; a key of either that begins a longer one
+// of either waits to see which it is.
 Match KeyDecoder::LookUpKey(const uint8_t* bytes, int length, uint8_t* scan_code) const {
   Found own;
   if (terminal_keys_ != nullptr && !MayBeCursorReport(bytes, length)) {
@@ -306,9 +306,10 @@ Match KeyDecoder::LookUpKey(const uint8_t* bytes, int length, uint8_t* scan_code
     if (table != nullptr) own = LookUpOwn(*table, bytes, length);
   }
   Found found = own;
-  if (!own.exact && bytes[0] == kEsc) {
-    found = LookUp(bytes, length);
-    found.longer = found.longer || own.longer;
+  if (bytes[0] == kEsc) {
+    Found built_in = LookUp(bytes, length);
+    if (!own.exact) found = built_in;
+    found.longer = own.longer || built_in.longer;
   }
   *scan_code = found.scan_code;
   if (found.exact) return found.longer ? Match::kExactOrLonger : Match::kExact;
