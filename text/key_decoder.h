@@ -22,7 +22,8 @@ struct Key {
   uint8_t code;  // the code-page-437 byte, or the scan code of an extended key
 };
 
-// How long a lone Esc waits for the rest of a sequence.
+// How long an unfinished sequence waits for its next byte: a lone Esc for the
+// rest of a key, and each byte of a slow link for the one after it.
 inline constexpr int64_t kEscapeTimeoutMs = 50;
 
 // What a decoder holds but has not given out, so that the next program of a
@@ -64,8 +65,9 @@ class KeyDecoder {
 
   // One byte of input, arriving at `now_ms`.
   void Feed(uint8_t byte, int64_t now_ms);
-  // No byte came until `now_ms`: an unfinished sequence older than the time-out
-  // is given as the keys of its bytes (a lone Esc becomes Esc).
+  // No byte came until `now_ms`: an unfinished sequence whose last byte is
+  // older than the time-out is given as the keys of its bytes (a lone Esc
+  // becomes Esc), or as the key it already is.
   void Tick(int64_t now_ms);
   // The input ended: whatever is unfinished is given as the keys of its bytes.
   void EndOfInput();

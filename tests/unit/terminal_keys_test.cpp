@@ -33,7 +33,7 @@ std::string Expand(const std::string& text, const std::string& folder) {
   return out;
 }
 
-TEST(TerminalKeys, TheEntryIsFoundWhereNcursesLooks) {
+TEST(TerminalEntry, IsFoundWhereNcursesLooksForIt) {
   const std::string kSun = "\x1b[224z", kCons25 = "\x1b[M";
   const Case kCases[] = {
       {"the system's folders", "cons25", {{"HOME", "@"}}, {}, kCons25},
