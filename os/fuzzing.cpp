@@ -58,6 +58,13 @@ int OpenFileBeneath(const char* path, int flags, mode_t mode) {
   return OpenInSandbox(path, flags, mode, RESOLVE_NO_SYMLINKS);
 }
 
+// A fuzzing run reads none of the machine's files: what it does may not
+// depend on them.
+int OpenSystemFile(const char*) {
+  errno = ENOENT;
+  return -1;
+}
+
 // The sandbox is the only directory a fuzz target reaches.
 int OpenFileInside(int, const char* path, int flags, mode_t mode) { return OpenFile(path, flags, mode); }
 

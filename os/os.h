@@ -33,6 +33,11 @@ int OpenFileBeneath(const char* path, int flags, mode_t mode = 0666);
 // out fails with EXDEV. ENOSYS where the kernel cannot (before Linux 5.6).
 int OpenFileInside(int directory_fd, const char* path, int flags, mode_t mode = 0666);
 
+// Opens a file of the system's that the product only reads (a terminal's
+// description): read-only, close-on-exec, never as a controlling terminal,
+// and without waiting on a FIFO. -1 with errno set on failure.
+int OpenSystemFile(const char* path);
+
 // posix_spawn, or posix_spawnp when `search_path`; returns 0 or an errno value.
 int Spawn(pid_t* child, const char* path, const posix_spawnattr_t* attributes, char* const argv[],
           char* const environment[], bool search_path = false);

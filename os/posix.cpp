@@ -28,6 +28,8 @@ int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t* m
 
 int OpenFile(const char* path, int flags, mode_t mode) { return open(path, flags | O_CLOEXEC, mode); }
 
+int OpenSystemFile(const char* path) { return open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }
+
 int OpenFileBeneath(const char* path, int flags, mode_t mode) {
   struct open_how how;
   std::memset(&how, 0, sizeof how);

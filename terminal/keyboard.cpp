@@ -7,13 +7,14 @@
 
 #include "os/os.h"
 #include "terminal/recorder.h"
+#include "terminal/terminal_keys.h"
 #include "terminal/tty.h"
 #include "terminal/wait.h"
 
 namespace keyboard {
 namespace {
 
-keys::KeyDecoder g_decoder;
+keys::KeyDecoder g_decoder{terminal::OwnKeys};
 bool g_input_ended = false;
 int64_t g_idle_limit_ms = 0;
 bool g_idle_passed = false;
@@ -38,6 +39,7 @@ void Discard() {
 
 void Reset() {
   g_decoder.Discard();
+  terminal::ForgetOwnKeys();
   g_input_ended = false;
   g_idle_passed = false;
 }

@@ -12,7 +12,8 @@ enum ScanCode : uint8_t {
   kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
   kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83,
   kF11 = 133, kF12 = 134,
-  kCtrlAt = 3,  // Ctrl-@ (a NUL byte) has no character either
+  kShiftTab = 15,  // Shift-Tab: the PC keyboard gives no character for it, only its scan code
+  kCtrlAt = 3,     // Ctrl-@ (a NUL byte) has no character either
 };
 
 struct Key {
@@ -21,7 +22,8 @@ struct Key {
   uint8_t code;  // the code-page-437 byte, or the scan code of an extended key
 };
 
-// How long a lone Esc waits for the rest of a sequence.
+// How long an unfinished sequence waits for its next byte: a lone Esc for the
+// rest of a key, and each byte of a slow link for the one after it.
 inline constexpr int64_t kEscapeTimeoutMs = 50;
 
 // What a decoder holds but has not given out, so that the next program of a
@@ -35,12 +37,37 @@ struct Unread {
   uint8_t bytes[kByteCapacity];
 };
 
+// The keys the terminal's own description names, each sequence with the PC
+// key it is: Esc-started ones, and DEL where that is the Delete key.
+struct TerminalKeys {
+  static constexpr int kCapacity = 24;
+  static constexpr int kLongest = Unread::kByteCapacity;  // a longer sequence could never be held
+  struct Row {
+    uint8_t length;
+    uint8_t bytes[kLongest];
+    uint8_t scan_code;
+  };
+  int count;
+  Row rows[kCapacity];
+};
+
+// How bytes read against a table of sequences: no row starts so, some row
+// goes on from them, a row is exactly them, or both of the last two.
+enum class Match : uint8_t { kNone, kPrefix, kExact, kExactOrLonger };
+
+// Gives the terminal's keys when the decoder first needs them (null: it has none).
+using TerminalKeysSource = const TerminalKeys* (*)();
+
 class KeyDecoder {
  public:
+  // Without a source only the built-in table is known.
+  constexpr explicit KeyDecoder(TerminalKeysSource terminal_keys = nullptr) : terminal_keys_(terminal_keys) {}
+
   // One byte of input, arriving at `now_ms`.
   void Feed(uint8_t byte, int64_t now_ms);
-  // No byte came until `now_ms`: an unfinished sequence older than the time-out
-  // is given as the keys of its bytes (a lone Esc becomes Esc).
+  // No byte came until `now_ms`: an unfinished sequence whose last byte is
+  // older than the time-out is given as the keys of its bytes (a lone Esc
+  // becomes Esc), or as the key it already is.
   void Tick(int64_t now_ms);
   // The input ended: whatever is unfinished is given as the keys of its bytes.
   void EndOfInput();
@@ -81,7 +108,10 @@ class KeyDecoder {
   void ResolveUtf8(uint8_t byte, int64_t now_ms);
   void FlushPendingAsBytes();
   void GiveUpSequence();
+  void ReleaseHeld(const uint8_t* more, int more_count, int64_t now_ms);
   bool IsCursorReport() const;
+  bool MayBeCursorReport(const uint8_t* bytes, int length) const;
+  Match LookUpKey(const uint8_t* bytes, int length, uint8_t* scan_code) const;
 
   static constexpr int kPendingCapacity = Unread::kByteCapacity;
   static constexpr int kQueueCapacity = Unread::kKeyCapacity + 1;  // one slot stays free
@@ -90,12 +120,15 @@ class KeyDecoder {
   int utf8_expected_ = 0;     // total length of the UTF-8 sequence being read, 0 for escapes
   bool skipping_ = false;     // a control sequence too long to keep: its bytes up to the final go
   bool intermediates_ = false;  // an intermediate byte came: only more of them, or the final, may follow
+  uint8_t held_length_ = 0;     // the pending bytes up to here are a key, which a longer one may yet overrule
+  uint8_t held_scan_code_ = 0;
   int64_t pending_since_ = 0;
   Key queue_[kQueueCapacity] = {};
   int head_ = 0;
   int tail_ = 0;
   uint8_t* reports_expected_ = nullptr;
   bool code_page_437_ = false;
+  TerminalKeysSource terminal_keys_;
 };
 
 }  // namespace keys

@@ -1,9 +1,12 @@
 // The key decoder fed bytes and clock ticks, without a terminal.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/terminfo_entries.h"
 #include "text/key_decoder.h"
 
 namespace {
@@ -61,6 +64,7 @@ const Case kCases[] = {
     {"delete", "\x1b[3~", Then::kNothing, {Ext(83)}},
     {"page up", "\x1b[5~", Then::kNothing, {Ext(73)}},
     {"page down", "\x1b[6~", Then::kNothing, {Ext(81)}},
+    {"shift-tab", "\x1b[Z", Then::kNothing, {Ext(15)}},
     {"ctrl-up is up", "\x1b[1;5A", Then::kNothing, {Ext(72)}},
     {"alt-page-up is page up", "\x1b[5;3~", Then::kNothing, {Ext(73)}},
     {"shift-F1 is F1", "\x1b[1;2P", Then::kNothing, {Ext(59)}},
@@ -71,11 +75,13 @@ const Case kCases[] = {
     {"home rxvt", "\x1b[7~", Then::kNothing, {Ext(71)}},
     {"F1 Linux", "\x1b[[A", Then::kNothing, {Ext(59)}},
     {"F5 Linux", "\x1b[[E", Then::kNothing, {Ext(63)}},
+    {"shift-tab Linux", "\x1b\t", Then::kNothing, {Ext(15)}},
     // Esc and what follows it
     {"lone Esc waits", "\x1b", Then::kNothing, {}},
     {"lone Esc after the time-out", "\x1b", Then::kTimeOut, {Char(27)}},
     {"lone Esc at the end", "\x1b", Then::kEnd, {Char(27)}},
     {"Esc then a letter", "\x1bx", Then::kNothing, {Char(27), Char('x')}},
+    {"Esc then Enter", "\x1b\r", Then::kNothing, {Char(27), Char(13)}},
     {"Esc Esc up", "\x1b\x1b[A", Then::kNothing, {Char(27), Ext(72)}},
     {"unknown sequence dropped", "\x1b[99~a", Then::kNothing, {Char('a')}},
     {"cut short at the end", "\x1b[1;5", Then::kEnd, {}},
@@ -100,8 +106,8 @@ const Case kCases[] = {
     {"byte above F4", "\xff", Then::kNothing, {Char(0xFF)}},
 };
 
-std::vector<K> Decode(const Case& c) {
-  keys::KeyDecoder decoder;
+std::vector<K> Decode(const Case& c, keys::TerminalKeysSource source = nullptr) {
+  keys::KeyDecoder decoder(source);
   for (char byte : c.bytes) decoder.Feed(static_cast<uint8_t>(byte), 1000);
   if (c.then == Then::kTimeOut) decoder.Tick(1000 + keys::kEscapeTimeoutMs);
   if (c.then == Then::kEnd) decoder.EndOfInput();
@@ -115,6 +121,94 @@ std::vector<K> Decode(const Case& c) {
 
 TEST(KeyDecoder, Sequences) {
   for (const Case& c : kCases) EXPECT_EQ(Decode(c), c.expected) << c.name;
+}
+
+const keys::TerminalKeys* g_own = nullptr;
+int g_asked = 0;
+const keys::TerminalKeys* Own() {
+  ++g_asked;
+  return g_own;
+}
+
+// With the entry of a common terminal read, every sequence above keeps its key.
+TEST(KeyDecoder, TheEntriesOfCommonTerminalsChangeNoKey) {
+  for (const char* terminal : {"xterm", "screen", "tmux-256color", "linux", "vt220", "rxvt"}) {
+    std::string path = vxtest::InstalledEntry(terminal);
+    ASSERT_NE(path, "") << terminal;
+    keys::TerminalKeys own;
+    ASSERT_TRUE(vxtest::ReadEntryKeys(path, &own)) << path;
+    g_own = &own;
+    for (const Case& c : kCases) EXPECT_EQ(Decode(c, Own), c.expected) << terminal << ": " << c.name;
+  }
+  g_own = nullptr;
+}
+
+keys::TerminalKeys OwnTable(const std::vector<std::pair<std::string, int>>& rows) {
+  keys::TerminalKeys table{};
+  for (const auto& [bytes, scan_code] : rows) {
+    keys::TerminalKeys::Row& row = table.rows[table.count++];
+    row.length = static_cast<uint8_t>(bytes.size());
+    std::memcpy(row.bytes, bytes.data(), bytes.size());
+    row.scan_code = static_cast<uint8_t>(scan_code);
+  }
+  return table;
+}
+
+// The terminal's own keys win over the built-in ones; a key whose sequence
+// begins a longer one is held until the next byte or the time-out tells.
+TEST(KeyDecoder, TheTerminalsOwnKeysWin) {
+  keys::TerminalKeys own = OwnTable({{"\x1b[P", 62},     // cons25's F4 is xterm's F1
+                                     {"\x7f", 83},       // DEL is Delete where Backspace is ^H
+                                     {"\x1b[A~", 68},    // longer than a built-in key
+                                     {"\x1bO", 15},      // the start of xterm's F1
+                                     {"\x1bu", 81}, {"\x1bu\r", 64}});
+  g_own = &own;
+  const Case kOwnCases[] = {
+      {"own sequence over the built-in one", "\x1b[P", Then::kNothing, {Ext(62)}},
+      {"DEL is Delete", "\x7f", Then::kNothing, {Ext(83)}},
+      {"BS stays Backspace", "\x08", Then::kNothing, {Char(8)}},
+      {"the longer own key", "\x1b[A~", Then::kNothing, {Ext(68)}},
+      {"the built-in key it begins, then a key", "\x1b[Ax", Then::kNothing, {Ext(72), Char('x')}},
+      {"the built-in key it begins, at the time-out", "\x1b[A", Then::kTimeOut, {Ext(72)}},
+      {"a held key at the end of the input", "\x1b[A", Then::kEnd, {Ext(72)}},
+      {"a held key waits", "\x1bu", Then::kNothing, {}},
+      {"a held key, then the next key", "\x1bux", Then::kNothing, {Ext(81), Char('x')}},
+      {"a held key, then a sequence", "\x1bu\x1b[B", Then::kNothing, {Ext(81), Ext(80)}},
+      {"the longer key", "\x1bu\r", Then::kNothing, {Ext(64)}},
+      {"own key beginning a built-in one, alone", "\x1bO", Then::kTimeOut, {Ext(15)}},
+      {"the built-in key it begins", "\x1bOP", Then::kNothing, {Ext(59)}},
+      {"other built-in keys as before", "\x1b[15~\x1b[B", Then::kNothing, {Ext(63), Ext(80)}},
+  };
+  for (const Case& c : kOwnCases) EXPECT_EQ(Decode(c, Own), c.expected) << c.name;
+  g_own = nullptr;
+}
+
+// The entry is read only for a key that may be in it: never for typing, a
+// lone Esc, UTF-8 or the answer to a cursor query.
+TEST(KeyDecoder, TheEntryIsAskedForOnlyByKeySequences) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    bool asked;
+  };
+  const Row kRows[] = {
+      {"typing", "ab 1\r\t\x08", false},
+      {"UTF-8", "\xc3\xa9", false},
+      {"a lone Esc", "\x1b", false},
+      {"the cursor report due", "\x1b[24;80R", false},
+      {"a cursor key", "\x1b[A", true},
+      {"Esc then a letter", "\x1bx", true},
+      {"DEL", "\x7f", true},
+  };
+  for (const Row& row : kRows) {
+    uint8_t reports = 1;
+    keys::KeyDecoder decoder(Own);
+    decoder.ExpectCursorReports(&reports);
+    g_asked = 0;
+    for (char byte : row.bytes) decoder.Feed(static_cast<uint8_t>(byte), 0);
+    decoder.Tick(keys::kEscapeTimeoutMs);
+    EXPECT_EQ(g_asked > 0, row.asked) << row.name;
+  }
 }
 
 // Every key of a terminal reads as one key, and the key typed after it
@@ -247,6 +341,27 @@ TEST(KeyDecoder, EscapeTimeOutFollowsTheClock) {
   EXPECT_EQ(key.kind, Key::kExtended);
   EXPECT_EQ(key.code, 80);
   EXPECT_EQ(decoder.Deadline(), -1);
+  // A slow link: each byte within the time-out of the one before, however
+  // long the whole sequence takes.
+  for (char byte : std::string("\x1b[21~")) {
+    decoder.Tick(decoder.Deadline() - 1);
+    decoder.Feed(static_cast<uint8_t>(byte), decoder.Deadline() < 0 ? 600 : decoder.Deadline() - 1);
+  }
+  ASSERT_TRUE(decoder.HasKey());
+  key = decoder.PopKey();
+  EXPECT_EQ(key.code, 68);
+  EXPECT_FALSE(decoder.HasKey());
+  // A byte that comes after the time-out starts afresh.
+  decoder.Feed(0x1b, 1000);
+  decoder.Feed('[', 1040);
+  decoder.Tick(1040 + keys::kEscapeTimeoutMs);
+  decoder.Feed('A', 1100);
+  std::vector<K> decoded;
+  while (decoder.HasKey()) {
+    Key next = decoder.PopKey();
+    decoded.push_back(K{next.kind, next.code});
+  }
+  EXPECT_EQ(decoded, (std::vector<K>{Char(27), Char('['), Char('A')}));
 }
 
 TEST(KeyDecoder, DiscardForgetsTypedKeys) {
