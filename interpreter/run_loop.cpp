@@ -19,7 +19,7 @@ namespace {
 constexpr bool EveryFormIsACommandToken() {
   for (const language::CommandEntry& entry : language::kCommandTable) {
     for (const language::Form& form : entry.forms) {
-      if (!form.Empty() && (form.text[0] != '~' || form.text[1] == '\0')) return false;
+      if (!form.Empty() && form.text[0] != '~') return false;
     }
   }
   return true;

@@ -25,16 +25,15 @@ constexpr bool FormsFitTests() {
 
 static_assert(FormsFitTests(), "a prefix form differs in length from its test");
 
-uint8_t Folded(char byte) { return static_cast<uint8_t>(byte) | 0x20; }
+constexpr uint8_t Folded(char byte) { return static_cast<uint8_t>(byte) | 0x20; }
 
 // The forms of a row differ only in letter case, so each has the letter of
 // the first after its ~, in one case or the other.
 constexpr bool FormsShareTheirLetter() {
   for (const CommandEntry& entry : kCommandTable) {
     for (const Form& form : entry.forms) {
-      if (!form.Empty() && (Length(form.text) < 2 || (form.text[1] | 0x20) != (entry.forms[0].text[1] | 0x20))) {
-        return false;
-      }
+      if (form.Empty()) continue;
+      if (Length(form.text) < 2 || Folded(form.text[1]) != Folded(entry.forms[0].text[1])) return false;
     }
   }
   return true;
