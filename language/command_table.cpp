@@ -25,9 +25,27 @@ constexpr bool FormsFitTests() {
 
 static_assert(FormsFitTests(), "a prefix form differs in length from its test");
 
+constexpr uint8_t Folded(char byte) { return static_cast<uint8_t>(byte) | 0x20; }
+
+// The forms of a row differ only in letter case, so each has the letter of
+// the first after its ~, in one case or the other.
+constexpr bool FormsShareTheirLetter() {
+  for (const CommandEntry& entry : kCommandTable) {
+    for (const Form& form : entry.forms) {
+      if (form.Empty()) continue;
+      if (Length(form.text) < 2 || Folded(form.text[1]) != Folded(entry.forms[0].text[1])) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(FormsShareTheirLetter(), "the forms of a row differ in more than letter case");
+
 }  // namespace
 
 bool EntryHolds(const CommandEntry& entry, std::string_view token) {
+  // Most tokens hold no row: their second character tells, before any form is compared.
+  if (token.size() < 2 || Folded(token[1]) != Folded(entry.forms[0].text[1])) return false;
   for (const char* form : entry.forms) {
     if (*form == '\0') break;
     if (entry.test == Test::kWhole) {

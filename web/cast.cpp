@@ -121,6 +121,10 @@ bool ReadCast(std::string_view text, Cast& cast, CastError& error) {
     }
     double time = event[0].get<double>();
     if (!std::isfinite(time) || time < 0) return Fail(error, line_number, "the time " + event[0].dump() + " is no time from 0 on");
+    if (time > kLatestEventTime) {
+      return Fail(error, line_number,
+                  "the time " + event[0].dump() + " is beyond 1000000000 seconds (31 years), longer than any run");
+    }
     if (time < last_time) {
       return Fail(error, line_number, "the time " + event[0].dump() + " is earlier than that of the event before it");
     }

@@ -8,6 +8,10 @@
 
 namespace web {
 
+// The latest time an event may have, in seconds: more than 31 years, far
+// beyond any run and far within what the page's whole seconds hold.
+constexpr double kLatestEventTime = 1e9;
+
 struct Marker {
   double time = 0;    // seconds from the start, as recorded
   std::string label;  // UTF-8, as recorded; may be empty

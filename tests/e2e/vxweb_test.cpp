@@ -153,6 +153,8 @@ TEST(Vxweb, RefusesAndSaysWhy) {
        "vxweb: new.cast:1: asciicast version 3; vxweb reads version 2\n"},
       {"a broken event", {{"bad.cast", kRecording + "[0.3, \"o\", \"x\n"}}, {"bad.cast"}, 1,
        "vxweb: bad.cast:4: no JSON event: "},
+      {"a marker far beyond any run", {{"far.cast", kRecording + "[1e300, \"m\", \"Page 2\"]\n"}}, {"far.cast"}, 1,
+       "vxweb: far.cast:4: the time 1e+300 is beyond 1000000000 seconds (31 years), longer than any run\n"},
       {"the recording as its own page", {{"run.html", kRecording}}, {"run.html"}, 1,
        "vxweb: run.html: that is the recording itself; name the page with -o\n"},
       {"a page in a missing folder", {{"run.cast", kRecording}}, {"run.cast", "-o", "gone/run.html"}, 1,

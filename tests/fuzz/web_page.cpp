@@ -1,6 +1,7 @@
 // Fuzz target: vxweb's recording reader and page. Whatever a recording holds,
 // a page made from it has its three script elements whole, opens no comment,
-// and gives back the recording byte for byte.
+// gives back the recording byte for byte and shows each chapter's time as
+// minutes and seconds.
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,22 @@ size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+// Each chapter's time, as its button's title: MINUTES:SECONDS.
+bool ChapterTimesRead(const std::string& page) {
+  const std::string before = "\" title=\"";
+  for (size_t at = page.find("data-marker=\""); at != std::string::npos; at = page.find("data-marker=\"", at + 1)) {
+    size_t start = page.find(before, at);
+    if (start == std::string::npos) return false;
+    start += before.size();
+    size_t colon = start;
+    while (colon < page.size() && page[colon] >= '0' && page[colon] <= '9') ++colon;
+    if (colon == start || page.compare(colon, 1, ":") != 0 || colon + 3 >= page.size()) return false;
+    if (page[colon + 1] < '0' || page[colon + 1] > '5' || page[colon + 2] < '0' || page[colon + 2] > '9') return false;
+    if (page[colon + 3] != '"') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -46,5 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nlohmann::json read_back = nlohmann::json::parse(literal, nullptr, false);
   Check(read_back.is_string() && read_back.get<std::string>() == recording);
   Check(Count(page, "<li>") == cast.markers.size());
+  Check(ChapterTimesRead(page));
   return 0;
 }

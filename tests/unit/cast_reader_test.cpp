@@ -106,6 +106,8 @@ const BadCase kBadCases[] = {
     {kHeader + "\n[0.1, 111, \"x\"]\n", 2, "no event: an event is [time, code, data]"},
     {kHeader + "\n[-0.5, \"o\", \"x\"]\n", 2, "the time -0.5 is no time from 0 on"},
     {kHeader + "\n[2, \"o\", \"x\"]\n[1.5, \"o\", \"y\"]\n", 3, "the time 1.5 is earlier than that of the event before it"},
+    {kHeader + "\n[0.1, \"o\", \"x\"]\n[1e300, \"m\", \"x\"]\n", 3,
+     "the time 1e+300 is beyond 1000000000 seconds (31 years), longer than any run"},
     {kHeader + "\n[0.1, \"x\", \"x\"]\n", 2, "the event code \"x\" is none of o, i, m, r"},
     {kHeader + "\n[0.1, \"o\", 65]\n", 2, "the data of the event is not a string"},
     {kHeader + "\n[0.1, \"o\", \"\\ud800\"]\n", 2, "no JSON event: "},
@@ -126,6 +128,44 @@ TEST(CastReader, RefusesWhatIsNoVersionTwoRecording) {
     ASSERT_FALSE(web::ReadCast(c.text, cast, error));
     EXPECT_EQ(error.line, c.line);
     EXPECT_EQ(error.reason.rfind(c.reason, 0), 0u) << error.reason;
+  }
+}
+
+// An event's time is taken up to a thousand million seconds, more than 31
+// years: far beyond any run, far within what the page's arithmetic holds.
+struct TimeCase {
+  const char* time;
+  bool taken;
+};
+
+const TimeCase kTimeCases[] = {
+    {"0", true},
+    {"86400.5", true},
+    {"999999999.999999", true},
+    {"1000000000", true},
+    {"1e9", true},
+    {"1000000000.000001", false},
+    {"1e10", false},
+    {"9223372036854775807", false},
+    {"18446744073709551615", false},
+    {"6.67e+114", false},
+    {"1e300", false},
+    {"-0.000001", false},
+};
+
+TEST(CastReader, TakesEventTimesUpToTheBound) {
+  for (const TimeCase& c : kTimeCases) {
+    for (const char* code : {"o", "m"}) {
+      SCOPED_TRACE(std::string(c.time) + " " + code);
+      web::Cast cast;
+      web::CastError error;
+      std::string text = kHeader + "\n[0, \"o\", \"hello\"]\n[" + c.time + ", \"" + code + "\", \"Page 1 - A.VXC\"]\n";
+      EXPECT_EQ(web::ReadCast(text, cast, error), c.taken) << error.reason;
+      if (!c.taken) {
+        EXPECT_EQ(error.line, 3);
+        EXPECT_EQ(error.reason.find("the time "), 0u) << error.reason;
+      }
+    }
   }
 }
 
