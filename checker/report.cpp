@@ -3,6 +3,8 @@
 #include "checker/report.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace checker {
 namespace {
@@ -100,6 +102,18 @@ void Report::AddSarifHeader() {
   out_.Add("\"columnKind\": \"unicodeCodePoints\",\n\"results\": [");
 }
 
+// The members of a place: its start under the names given, then its end.
+void Report::AddPlace(const Place& place, const char* line, const char* column) {
+  const std::pair<const char*, long> members[] = {
+      {line, place.line}, {column, place.column}, {"endLine", place.end_line}, {"endColumn", place.end_column}};
+  for (size_t i = 0; i < std::size(members); ++i) {
+    out_.Add(i == 0 ? "\"" : ", \"");
+    out_.Add(members[i].first);
+    out_.Add("\": ");
+    out_.Add(members[i].second);
+  }
+}
+
 // A SARIF location: the file as a URI, a relative one from the working
 // directory, and the region when there is one.
 void Report::AddLocation(std::string_view file, const Place* place) {
@@ -115,14 +129,8 @@ void Report::AddLocation(std::string_view file, const Place* place) {
     out_.Add("\"}");
   }
   if (place != nullptr) {
-    out_.Add(", \"region\": {\"startLine\": ");
-    out_.Add(place->line);
-    out_.Add(", \"startColumn\": ");
-    out_.Add(place->column);
-    out_.Add(", \"endLine\": ");
-    out_.Add(place->end_line);
-    out_.Add(", \"endColumn\": ");
-    out_.Add(place->end_column);
+    out_.Add(", \"region\": {");
+    AddPlace(*place, "startLine", "startColumn");
     out_.Add("}");
   }
   out_.Add("}}]");
@@ -152,14 +160,8 @@ void Report::Add(std::string_view file, const RuleInfo& rule, const Place& place
       out_.Add("{\"file\": ");
       out_.AddJsonString(file);
       if (!whole) {
-        out_.Add(", \"line\": ");
-        out_.Add(place.line);
-        out_.Add(", \"column\": ");
-        out_.Add(place.column);
-        out_.Add(", \"endLine\": ");
-        out_.Add(place.end_line);
-        out_.Add(", \"endColumn\": ");
-        out_.Add(place.end_column);
+        out_.Add(", ");
+        AddPlace(place, "line", "column");
       }
       out_.Add(", \"severity\": \"");
       out_.Add(LevelOf(rule.severity));

@@ -51,6 +51,7 @@ class Report {
   };
   void Separate();
   void AddDescriptor(const RuleInfo& rule);
+  void AddPlace(const Place& place, const char* line, const char* column);
   void AddLocation(std::string_view file, const Place* place);
   void AddSarifHeader();
   void AddSarifEnd(const Summary& summary, int exit_code);
