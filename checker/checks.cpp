@@ -14,7 +14,9 @@ namespace checker {
 
 Walk g_walk;
 
-void Warn(const Message& message) { g_walk.sink(g_walk.position, message.View()); }
+void Warn(Rule rule, const Message& message) {
+  g_walk.sink(Finding{rule, g_walk.position, g_walk.end, message.View()});
+}
 
 namespace {
 
@@ -25,10 +27,10 @@ void CheckLineEnds(const language::WalkedToken& token) {
     uint8_t before = i == 0 ? token.text[0] : ByteAt(literal, i - 1);  // the opening mark, then the text
     if (ByteAt(literal, i) != 10 || before == 13) continue;
     g_walk.position = static_cast<uint32_t>(token.first + 1 + i);
+    g_walk.end = g_walk.position + 1;
     Message message;
-    Warn(message.Add("line feed without carriage return in literal text: the next line starts below the end "
+    Warn(Rule::kLineFeedAlone, message.Add("line feed without carriage return in literal text: the next line starts below the end "
                      "of this one, not at column 1 (save the script with CR LF line ends)"));
-    g_walk.position = token.first;
     return;
   }
 }
@@ -37,16 +39,19 @@ void CheckLiteral(const language::WalkedToken& token) {
   // In a Linux text, one that holds no carriage return, every line feed is a line break.
   if (!language::ScriptLineFeedsOnly) CheckLineEnds(token);
   if (token.closed) return;
+  g_walk.position = token.first;
+  g_walk.end = token.first + 1u;  // the opening mark
   Message message;
   message.Add("literal text opened by ").Quote(token.text)
       .Add(" is never closed: everything after it to the end is shown");
-  Warn(message);
+  Warn(Rule::kLiteralNotClosed, message);
 }
 
 void CheckCommand(const language::WalkedToken& token) {
   if (!token.closed) {
+    g_walk.end = token.first + 1u;  // the opening "~"
     Message message;
-    Warn(message.Add("command token is never closed (no second \"~\" before the end): it does nothing"));
+    Warn(Rule::kCommandNotClosed, message.Add("command token is never closed (no second \"~\" before the end): it does nothing"));
     return;
   }
   if (token.Span() > language::Token::kCapacity) {
@@ -54,26 +59,38 @@ void CheckCommand(const language::WalkedToken& token) {
     message.Add("command token of ").Add(static_cast<long>(token.Span()))
         .Add(" characters is cut to its first ").Add(static_cast<long>(language::Token::kCapacity))
         .Add(": its closing \"~\" and the rest are lost");
-    Warn(message);
+    Warn(Rule::kCommandCut, message);
   }
   if (!CheckCommandToken(token.text)) DiagnoseUnknown(token.text);
 }
 
 }  // namespace
 
-void CheckLoadedScript(const LoadFacts& facts, WarningSink sink) {
+void CheckLoadedScript(const LoadFacts& facts, FindingSink sink) {
   using language::ScriptLength;
-  g_walk = Walk{sink, 1, false};
+  g_walk = Walk{sink, 0, 0, false};
+  if (language::ScriptReading == language::Reading::kUtf8) {
+    // Not a fault: a script saved as UTF-8 runs as it reads.
+    Message message;
+    Warn(Rule::kReadAsUtf8, message.Add("read as UTF-8, its characters shown in code page 437"));
+  } else if (language::ScriptReading == language::Reading::kCodePage437NotUtf8) {
+    // Its bytes form UTF-8 by chance, as code-page-437 blocks and shades can.
+    Message message;
+    Warn(Rule::kReadAsCodePage437,
+         message.Add("read as code page 437: its bytes are valid UTF-8, but most of those characters have no glyph"));
+  }
   language::TokenWalker walker(language::ScriptBuffer, ScriptLength);
   language::WalkedToken token;
   while (walker.Next(token)) {
     g_walk.position = token.first;
+    g_walk.end = token.last + 1u;
     if (token.kind == language::TokenKind::kLiteral) CheckLiteral(token);
     if (token.kind == language::TokenKind::kCommand) CheckCommand(token);
   }
   for (uint32_t i = 0; i < language::ScriptSubstitutionCount && i < language::kSubstitutionsKept; ++i) {
     const language::Substitution& substitution = language::ScriptSubstitutions[i];
     g_walk.position = substitution.position;
+    g_walk.end = substitution.position + 1;
     Message message;
     if (substitution.code_point == 0xFFFD) {
       message.Add("bytes that are no UTF-8 show as \"?\"");
@@ -87,25 +104,26 @@ void CheckLoadedScript(const LoadFacts& facts, WarningSink sink) {
       message.Add("character ").Add(std::string_view(code, length))
           .Add(" has no glyph in code page 437: it shows as \"?\"");
     }
-    Warn(message);
+    Warn(Rule::kNoGlyph, message);
   }
   if (language::ScriptSubstitutionCount > language::kSubstitutionsKept) {
     Message message;
     message.Add("and ").Add(static_cast<long>(language::ScriptSubstitutionCount - language::kSubstitutionsKept))
         .Add(" more characters without a glyph");
-    Warn(message);
+    Warn(Rule::kNoGlyph, message);
   }
-  g_walk.position = static_cast<uint32_t>(ScriptLength) + 1;
+  g_walk.position = static_cast<uint32_t>(ScriptLength) + 1;  // the byte after the text loaded
+  g_walk.end = g_walk.position + 1;
   if (!facts.fits) {
     Message message;
     message.Add("the script is ").Add(facts.file_size).Add(" bytes, over the ")
         .Add(static_cast<long>(language::kScriptCapacity)).Add(" that veltrax loads: it refuses to run it");
-    Warn(message);
+    Warn(Rule::kScriptTooLarge, message);
   } else if (facts.file_size > static_cast<long>(language::ScriptBytesRead) + 1) {
     Message message;
     message.Add("a Ctrl-Z ends the script here: the ").Add(facts.file_size - static_cast<long>(language::ScriptBytesRead) - 1)
         .Add(" bytes after it are never loaded");
-    Warn(message);
+    Warn(Rule::kTextAfterEnd, message);
   }
 }
 

@@ -6,10 +6,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "checker/rules.h"
+
 namespace checker {
 
-// Receives each warning with the 1-based position in the script it concerns.
-using WarningSink = void (*)(uint32_t position, std::string_view message);
+// One finding: its rule, the bytes of the script it concerns and its text.
+struct Finding {
+  Rule rule;
+  uint32_t first;  // 1-based position in ScriptBuffer of its first byte; 0: the script as a whole
+  uint32_t end;    // the position just past its last byte
+  std::string_view message;
+};
+
+using FindingSink = void (*)(const Finding& finding);
 
 struct LoadFacts {
   bool fits;        // the loader took the whole text
@@ -18,6 +27,6 @@ struct LoadFacts {
 
 // Checks the text loaded in ScriptBuffer. Target scripts and programs are
 // looked up from the current directory, as the interpreter started there would.
-void CheckLoadedScript(const LoadFacts& facts, WarningSink sink);
+void CheckLoadedScript(const LoadFacts& facts, FindingSink sink);
 
 }  // namespace checker

@@ -83,7 +83,7 @@ void CheckStartedScript(const char* command, std::string_view tail, const char* 
   message.Add(command).Add(" starts script ").Quote(script).Add(", which does not exist");
   if (hint != nullptr) message.Add(" (").Add(hint).Add(")");
   message.Add(": the started interpreter shows \"Script ").Add(script.View()).Add(" Missing\"");
-  Warn(message);
+  Warn(Rule::kScriptMissing, message);
 }
 
 // ---------------------------------------------------------------------------
@@ -159,7 +159,7 @@ void CheckRun(std::string_view, std::string_view argument) {
   if (AllBlank(written)) {
     message.Add("is empty");
     if (parts.has_colon && FindFirst(argument, ':') <= 2) message.Add(" (the first \":\" ends it)");
-    Warn(message.Add(": nothing runs"));
+    Warn(Rule::kProgramMissing, message.Add(": nothing runs"));
     return;
   }
   dos_names::ResolvedName resolved = dos_names::Resolve(written);
@@ -179,7 +179,7 @@ void CheckRun(std::string_view, std::string_view argument) {
   } else {
     return;
   }
-  Warn(message);
+  Warn(Rule::kProgramMissing, message);
 }
 
 void CheckDo(std::string_view, std::string_view argument) {
@@ -187,14 +187,14 @@ void CheckDo(std::string_view, std::string_view argument) {
   if (parts.count < 1) {
     Message message;
     message.Add("~DO count ").Add(static_cast<long>(parts.count)).Add(": the script never runs");
-    Warn(message);
+    Warn(Rule::kDoCount, message);
     return;
   }
   if (parts.parsed_count.error_position != 0 && !parts.script.empty()) {
     Message message;
     message.Add("~DO count ");
     AddNumberFailure(message, parts.count_text, parts.parsed_count);
-    Warn(message.Add(": the script runs once"));
+    Warn(Rule::kDoCount, message.Add(": the script runs once"));
   }
   CheckStartedScript("~DO", language::DoTail(parts.script),
                      parts.script.empty() ? "no blank between script and count" : nullptr);
@@ -210,14 +210,14 @@ void WarnNoVariable(const char* command, const char* part, std::string_view name
   message.Add(command).Add(" ").Add(part).Quote(name).Add(" names no variable (a variable is one letter, A to Z");
   if (hint != nullptr) message.Add("; ").Add(hint);
   message.Add("): ").Add(outcome);
-  Warn(message);
+  Warn(Rule::kNoVariable, message);
 }
 
 void CheckSet(std::string_view, std::string_view argument) {
   language::SetParts parts = language::SetArguments(argument);
   if (!parts.has_equals) {
     Message message;
-    Warn(message.Add("~SET ").Quote(argument).Add(" has no \"=\": nothing is set"));
+    Warn(Rule::kSetWithoutEquals, message.Add("~SET ").Quote(argument).Add(" has no \"=\": nothing is set"));
     return;
   }
   if (language::VariableIndex(parts.name) < 0) WarnNoVariable("~SET", "name ", parts.name, "nothing is set");
@@ -244,7 +244,7 @@ void CheckCondition(const char* command, std::string_view condition) {
     Message message;
     message.Add(command).Add(" value ").Quote(parts.value).Add(": ").Quote(parts.reference)
         .Add(" after the \"*\" names no variable, so ").Add(parts.name.View()).Add(" is compared with that text");
-    Warn(message);
+    Warn(Rule::kReferenceNoVariable, message);
   }
   CheckStartedScript(command, language::SubScriptTail(parts.target),
                      FindFirst(condition, '>') == 0 ? "there is no \">\"" : nullptr);
@@ -273,7 +273,7 @@ void CheckXy(std::string_view, std::string_view argument) {
     message.Add(": the cursor goes to column ").Add(Low8Value(fields.first.number.value)).Add(", row ")
         .Add(Low8Value(fields.second.number.value));
   }
-  Warn(message);
+  Warn(Rule::kNumberArgument, message);
 }
 
 // A number handed to a byte parameter: does it convert, and which byte is used.
@@ -298,7 +298,7 @@ void CheckColor(std::string_view, std::string_view argument) {
   long used = 0;
   if (CheckByteNumber(message, "~COLOR", argument, &used)) return;
   message.Add(": the text turns ").Add(used > 15 ? "blinking " : "").Add(kColourNames[used & 15]);
-  Warn(message);
+  Warn(Rule::kNumberArgument, message);
 }
 
 void CheckBcolor(std::string_view, std::string_view argument) {
@@ -308,7 +308,7 @@ void CheckBcolor(std::string_view, std::string_view argument) {
   if (fine && used <= 7) return;
   if (fine) message.Add(static_cast<long>(used)).Add(" is taken as ").Add(used & 7).Add(" (backgrounds are 0 to 7)");
   message.Add(": the background turns ").Add(kColourNames[used & 7]);
-  Warn(message);
+  Warn(Rule::kNumberArgument, message);
 }
 
 void CheckAscii(std::string_view, std::string_view argument) {
@@ -316,12 +316,12 @@ void CheckAscii(std::string_view, std::string_view argument) {
   long used = 0;
   if (CheckByteNumber(message, "~ASCII", argument, &used)) return;
   message.Add(": it writes the character of code ").Add(used);
-  Warn(message);
+  Warn(Rule::kNumberArgument, message);
 }
 
 void CheckBack(std::string_view, std::string_view) {
   Message message;
-  Warn(message.Add("~BACK never changes the background (its argument cannot hold the \"~\" of a colour word): "
+  Warn(Rule::kBackHasNoEffect, message.Add("~BACK never changes the background (its argument cannot hold the \"~\" of a colour word): "
                    "use ~BCOLOR"));
 }
 
@@ -330,7 +330,7 @@ void CheckCenter(std::string_view token, std::string_view) {
   Message message;
   message.Add("~CENTER");
   if (parts.open == 0) {
-    Warn(message.Add(" has no \"<\": nothing is shown"));
+    Warn(Rule::kCenterArgument, message.Add(" has no \"<\": nothing is shown"));
     return;
   }
   bool mark_misplaced = parts.open != 11;
@@ -339,7 +339,7 @@ void CheckCenter(std::string_view token, std::string_view) {
     AddNumberFailure(message, parts.row_field, parts.row);
     message.Add(": nothing is shown");
     if (mark_misplaced) message.Add(" (the \"<\" stands at position ").Add(parts.open).Add(" of the token, not 11)");
-    Warn(message);
+    Warn(Rule::kCenterArgument, message);
     return;
   }
   // What the author meant: the text between the marks.
@@ -372,7 +372,7 @@ void CheckCenter(std::string_view token, std::string_view) {
         .Add(" characters is too long to centre: it goes where the cursor stands");
     warned = true;
   }
-  if (warned) Warn(message);
+  if (warned) Warn(Rule::kCenterArgument, message);
 }
 
 // Frequency and duration as ~SOUND reads them, and what will be heard.
@@ -398,7 +398,7 @@ void CheckSound(std::string_view, std::string_view argument) {
   } else {
     message.Add(": it sounds ").Add(frequency).Add(" Hz for ").Add(duration).Add(" ms");
   }
-  Warn(message);
+  Warn(Rule::kNumberArgument, message);
 }
 
 void CheckPause(std::string_view, std::string_view argument) {
@@ -407,10 +407,10 @@ void CheckPause(std::string_view, std::string_view argument) {
   message.Add("~PAUSE ");
   if (pause.error_position != 0) {
     AddNumberFailure(message, argument, pause);
-    Warn(message.Add(": it does not wait"));
+    Warn(Rule::kNumberArgument, message.Add(": it does not wait"));
   } else if (Unsigned16Value(pause.value) != pause.value) {
     message.Add(static_cast<long>(pause.value)).Add(" is taken as ").Add(Unsigned16Value(pause.value));
-    Warn(message.Add(": it waits that many milliseconds"));
+    Warn(Rule::kNumberArgument, message.Add(": it waits that many milliseconds"));
   }
 }
 
@@ -424,12 +424,12 @@ void CheckLine(const char* command, std::string_view argument, bool needs_file) 
     message.Add(command).Add(" ").Quote(argument).Add(" holds a \"")
         .Add(FindFirst(argument, '<') != 0 ? "<" : ">").Add("\" without its \"")
         .Add(FindFirst(argument, '<') != 0 ? ">" : "<").Add("\": nothing is written");
-    Warn(message);
+    Warn(Rule::kUnpairedMark, message);
     return;
   }
   if (needs_file && !g_walk.output_open) {
     Message message;
-    Warn(message.Add(command).Add(" before any ~OPEN: the run ends with a runtime error (file not open)"));
+    Warn(Rule::kAppendBeforeOpen, message.Add(command).Add(" before any ~OPEN: the run ends with a runtime error (file not open)"));
     return;
   }
   if (line.kind == language::LineParts::kVariable && language::VariableIndex(line.name) < 0) {

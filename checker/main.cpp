@@ -8,6 +8,8 @@
 
 #include "checker/checks.h"
 #include "checker/message.h"
+#include "checker/output.h"
+#include "checker/report.h"
 #include "language/script.h"
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
@@ -20,71 +22,52 @@ constexpr int kExitClean = 0;
 constexpr int kExitWarnings = 1;
 constexpr int kExitUnreadable = 2;
 
-// Standard output, written in large pieces.
-class Output {
- public:
-  explicit Output(int fd) : fd_(fd) {}
-  void Add(std::string_view text) {
-    for (char byte : text) {
-      if (size_ == sizeof buffer_) Flush();
-      buffer_[size_++] = byte;
-    }
-  }
-  void Add(long number) {
-    char digits[24];
-    Add(std::string_view(digits, FormatDecimal(number, digits)));
-  }
-  void Flush() {
-    size_t done = 0;
-    while (done < size_) {
-      ssize_t count = write(fd_, buffer_ + done, size_ - done);
-      if (count <= 0) break;
-      done += static_cast<size_t>(count);
-    }
-    size_ = 0;
-  }
-
- private:
-  int fd_;
-  char buffer_[8192];
-  size_t size_ = 0;
-};
-
-Output g_out(STDOUT_FILENO);
-Output g_err(STDERR_FILENO);
-bool g_quiet = false;
+checker::Output g_out(STDOUT_FILENO);
+checker::Output g_err(STDERR_FILENO);
+checker::Report* g_report = nullptr;  // null: --quiet
 const char* g_file = "";  // the script being checked, as it is shown
 long g_file_warnings = 0;
 
-// Line and column of a 1-based position: lines end at line feeds, and every
-// byte, a code-page-437 character, is one column.
-void LineAndColumn(uint32_t position, long* line, long* column) {
-  *line = 1;
-  *column = 1;
-  for (uint32_t i = 1; i < position && i <= language::ScriptLength; ++i) {
-    if (language::ScriptBuffer[i - 1] == 10) {
-      ++*line;
-      *column = 1;
-    } else {
-      ++*column;
+// Lines and columns of positions in the loaded text: lines end at line feeds,
+// and every byte, a code-page-437 character, is one column. Findings mostly
+// come in text order, so each walk goes on from the one before.
+class Locator {
+ public:
+  void Restart() { position_ = 1, line_ = 1, column_ = 1; }
+  void Locate(uint32_t position, long* line, long* column) {
+    if (position < position_) Restart();
+    for (; position_ < position && position_ <= language::ScriptLength; ++position_) {
+      if (language::ScriptBuffer[position_ - 1] == 10) {
+        ++line_;
+        column_ = 1;
+      } else {
+        ++column_;
+      }
     }
+    *line = line_;
+    *column = column_ + static_cast<long>(position - position_);  // past the text: further columns of its last line
   }
-}
 
-void Report(uint32_t position, std::string_view message) {
-  ++g_file_warnings;
-  if (g_quiet) return;
-  long line = 0;
-  long column = 0;
-  LineAndColumn(position, &line, &column);
-  g_out.Add(g_file);
-  g_out.Add(":");
-  g_out.Add(line);
-  g_out.Add(":");
-  g_out.Add(column);
-  g_out.Add(": warning: ");
-  g_out.Add(message);
-  g_out.Add("\n");
+ private:
+  uint32_t position_ = 1;
+  long line_ = 1;
+  long column_ = 1;
+};
+
+Locator g_locator;
+
+void Report(const checker::Finding& finding) {
+  const checker::RuleInfo& rule = checker::InfoOf(finding.rule);
+  if (rule.severity == checker::Severity::kWarning) ++g_file_warnings;
+  if (g_report == nullptr) return;
+  checker::Place place{0, 0, 0, 0};
+  if (finding.first > 0) {
+    g_locator.Locate(finding.first, &place.line, &place.column);
+    uint32_t last = finding.end > finding.first ? finding.end - 1 : finding.first;
+    g_locator.Locate(last, &place.end_line, &place.end_column);
+    ++place.end_column;
+  }
+  g_report->Add(g_file, rule, place, finding.message);
 }
 
 const char* ErrorText(int code) {
@@ -97,7 +80,13 @@ const char* ErrorText(int code) {
   }
 }
 
+// Said on standard error in every form, and in the report too.
 void CannotRead(const char* name, const char* reason) {
+  if (g_report != nullptr) {
+    checker::Message message;
+    message.Add("cannot be read: ").Add(reason);
+    g_report->Add(name, checker::InfoOf(checker::Rule::kUnreadable), checker::Place{0, 0, 0, 0}, message.View());
+  }
   g_out.Flush();
   g_err.Add("vxcheck: ");
   g_err.Add(name);
@@ -143,15 +132,7 @@ bool CheckFile(const char* argument, int home) {
     file.Close();
     g_file = resolved.path;
     g_file_warnings = 0;
-    if (!g_quiet && language::ScriptReading == language::Reading::kUtf8) {
-      // Not a warning: a script saved as UTF-8 runs as it reads.
-      g_out.Add(g_file);
-      g_out.Add(": note: read as UTF-8, its characters shown in code page 437\n");
-    } else if (!g_quiet && language::ScriptReading == language::Reading::kCodePage437NotUtf8) {
-      // Its bytes form UTF-8 by chance, as code-page-437 blocks and shades can.
-      g_out.Add(g_file);
-      g_out.Add(": note: read as code page 437: its bytes are valid UTF-8, but most of those characters have no glyph\n");
-    }
+    g_locator.Restart();
     checker::CheckLoadedScript(checker::LoadFacts{fits, size}, Report);
   } else {
     CannotRead(resolved.path, ErrorText(code));
@@ -165,7 +146,7 @@ bool CheckFile(const char* argument, int home) {
 
 constexpr const char* kVersion = "vxcheck " VELTRAX_VERSION " (Veltrax command script checker)\n";
 constexpr const char* kHelp =
-    "Usage: vxcheck [--quiet] SCRIPT...\n"
+    "Usage: vxcheck [--quiet] [--format=FORMAT] SCRIPT...\n"
     "Reads each Veltrax command script as veltrax loads and walks it, and reports\n"
     "what veltrax would pass over in silence, one line each:\n"
     "  FILE:LINE:COLUMN: warning: MESSAGE\n"
@@ -173,21 +154,58 @@ constexpr const char* kHelp =
     "Scripts and programs that a script starts are looked up from the script's own\n"
     "folder. A script in UTF-8 is read as veltrax reads it, and a note says so.\n"
     "\n"
-    "  --quiet  no warning lines and no summary: only the exit code tells\n"
+    "  --format=text   the lines above and a summary (the default)\n"
+    "  --format=json   a JSON array, one object for each finding\n"
+    "  --format=sarif  a SARIF 2.1.0 log, for code scanning and editors\n"
+    "  --quiet         no findings and no summary: only the exit code tells\n"
     "\n"
     "Exit code: 0 nothing found, 1 warnings, 2 a script could not be read.\n"
     "See vxcheck(1).\n";
+
+bool ReadFormat(std::string_view word, checker::Format* format) {
+  if (word == "text") *format = checker::Format::kText;
+  else if (word == "json") *format = checker::Format::kJson;
+  else if (word == "sarif") *format = checker::Format::kSarif;
+  else return false;
+  return true;
+}
+
+int UsageError(const char* what, const char* word) {
+  g_err.Add("vxcheck: ");
+  g_err.Add(what);
+  g_err.Add(word);
+  g_err.Add("\nTry 'vxcheck --help'.\n");
+  g_err.Flush();
+  return kExitUnreadable;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (platform::AnswerInformationOption(argc, argv, kVersion, kHelp)) return kExitClean;
+  // Options come before the scripts; "--" ends them.
+  bool quiet = false;
+  checker::Format format = checker::Format::kText;
   int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--quiet") == 0) {
-    g_quiet = true;
-    first = 2;
+  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    std::string_view option(argv[first]);
+    if (option == "--") {
+      ++first;
+      break;
+    }
+    if (option == "--quiet") {
+      quiet = true;
+    } else if (option.substr(0, 9) == "--format=") {
+      if (!ReadFormat(option.substr(9), &format)) return UsageError("no such format: ", argv[first] + 9);
+    } else if (option == "--format") {
+      if (first + 1 >= argc || !ReadFormat(argv[first + 1], &format)) {
+        return UsageError("--format takes text, json or sarif", "");
+      }
+      ++first;
+    } else {
+      return UsageError("no such option: ", argv[first]);
+    }
   }
-  if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
   if (first >= argc) {
     g_err.Add(kHelp);
     g_err.Flush();
@@ -198,40 +216,24 @@ int main(int argc, char** argv) {
     CannotRead(".", "the working directory cannot be opened");
     return kExitUnreadable;
   }
-  long scripts = 0;
-  long unreadable = 0;
-  long warned_scripts = 0;
-  long warnings = 0;
+  char directory[4096];
+  checker::Report report(format, g_out, static_cast<size_t>(argc - first),
+                         getcwd(directory, sizeof directory) != nullptr ? directory : nullptr);
+  if (!quiet) g_report = &report;
+  if (g_report != nullptr) g_report->Begin();
+  checker::Summary summary{0, 0, 0, 0};
   for (int i = first; i < argc; ++i) {
-    ++scripts;
+    ++summary.scripts;
     g_file_warnings = 0;
     if (!CheckFile(argv[i], home)) {
-      ++unreadable;
+      ++summary.unreadable;
       continue;
     }
-    warnings += g_file_warnings;
-    if (g_file_warnings > 0) ++warned_scripts;
+    summary.warnings += g_file_warnings;
+    if (g_file_warnings > 0) ++summary.warned_scripts;
   }
-  if (!g_quiet) {
-    g_out.Add("vxcheck: ");
-    if (warnings == 0) {
-      g_out.Add("no warnings in ");
-    } else {
-      g_out.Add(warnings);
-      g_out.Add(warnings == 1 ? " warning in " : " warnings in ");
-      g_out.Add(warned_scripts);
-      g_out.Add(" of ");
-    }
-    g_out.Add(scripts);
-    g_out.Add(scripts == 1 ? " script" : " scripts");
-    if (unreadable > 0) {
-      g_out.Add(", ");
-      g_out.Add(unreadable);
-      g_out.Add(" not read");
-    }
-    g_out.Add("\n");
-  }
+  int exit_code = summary.unreadable > 0 ? kExitUnreadable : summary.warnings > 0 ? kExitWarnings : kExitClean;
+  if (g_report != nullptr) g_report->End(summary, exit_code);
   g_out.Flush();
-  if (unreadable > 0) return kExitUnreadable;
-  return warnings > 0 ? kExitWarnings : kExitClean;
+  return exit_code;
 }

@@ -121,7 +121,7 @@ void WarnUnknownWord(Message& message, std::string_view token) {
   } else {
     message.Add(" (unknown word ").Quote(word).Add("): it does nothing");
   }
-  Warn(message);
+  Warn(Rule::kUnknownCommand, message);
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ void DiagnoseUnknown(std::string_view token) {
   Message message;
   message.Quote(token).Add(" is no command");
   if (token == "~~") {
-    Warn(message.Add(": two \"~\" in a row do nothing"));
+    Warn(Rule::kUnknownCommand, message.Add(": two \"~\" in a row do nothing"));
     return;
   }
   // The entry whose command word the token's head spells best.
@@ -189,7 +189,7 @@ void DiagnoseUnknown(std::string_view token) {
     if (rest == "~") {
       message.Add(reasons > 0 ? ", " : "").Add("no argument): ").Add(meant->name.View()).Add(" is written ");
       AddForms(message, *meant);
-      Warn(message.Add(" followed by its argument"));
+      Warn(Rule::kUnknownCommand, message.Add(" followed by its argument"));
       return;
     }
     if (rest.empty() || rest[0] != ' ') {
@@ -206,7 +206,7 @@ void DiagnoseUnknown(std::string_view token) {
     message.Add("; ").Add(meant->name.View()).Add(" is written ");
     AddForms(message, *meant);
   }
-  Warn(message);
+  Warn(Rule::kUnknownCommand, message);
 }
 
 }  // namespace checker

@@ -1,5 +1,5 @@
 // What the checks of a token share with the walk over the script: where its
-// warnings go, and what the walk has met before it.
+// findings go, the bytes they concern, and what the walk has met before them.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,14 @@
 namespace checker {
 
 struct Walk {
-  WarningSink sink;
-  uint32_t position;  // of the token being checked
+  FindingSink sink;
+  uint32_t position;  // of the first byte a finding concerns: the token being checked, as a rule
+  uint32_t end;       // just past its last byte
   bool output_open;   // a ~OPEN stood earlier in the text
 };
 extern Walk g_walk;
 
-// A warning about the token being checked.
-void Warn(const Message& message);
+// A finding about the bytes from g_walk.position to g_walk.end.
+void Warn(Rule rule, const Message& message);
 
 }  // namespace checker

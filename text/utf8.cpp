@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "text/bounded_string.h"
 #include "text/glyphs.h"
 
 namespace utf8 {
@@ -75,6 +76,18 @@ bool IsUtf8Text(std::string_view text) {
   Scan scan;
   scan.Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   return scan.IsUtf8Text();
+}
+
+size_t CharacterLength(std::string_view text, size_t index) {
+  int length = LengthOf(ByteAt(text, index));
+  if (length == 0 || index + static_cast<size_t>(length) > text.size()) return 0;
+  uint32_t code_point = ByteAt(text, index) & (0x7F >> (length == 1 ? 0 : length));
+  for (int i = 1; i < length; ++i) {
+    uint8_t byte = ByteAt(text, index + static_cast<size_t>(i));
+    if ((byte & 0xC0) != 0x80) return 0;
+    code_point = (code_point << 6) | (byte & 0x3F);
+  }
+  return Acceptable(code_point, length) ? static_cast<size_t>(length) : 0;
 }
 
 size_t Decoder::Emit(uint32_t code_point, uint8_t* out) {

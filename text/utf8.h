@@ -44,6 +44,10 @@ class Scan {
 // True when `text` as a whole is UTF-8 text, as Scan judges it.
 bool IsUtf8Text(std::string_view text);
 
+// The number of bytes of the one valid UTF-8 character at `index` of `text`
+// (an ASCII byte is one), 0 when the bytes there are no UTF-8.
+size_t CharacterLength(std::string_view text, size_t index);
+
 // Turns UTF-8 into code-page-437 bytes as they arrive. A character code page
 // 437 lacks becomes kSubstitute, and so does a byte that is no UTF-8; a byte
 // order mark at the very start is dropped.

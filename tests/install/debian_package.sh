@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package holds every program and its manual page, and what it
-# installs runs: vxweb too, with the player the package brings.
+# installs runs: vxweb too, with the player the package brings, and Vim with
+# the syntax file the package puts in Vim's system folder.
 set -euo pipefail
 build_dir=$1
 shift
@@ -24,10 +25,12 @@ done
 for path in ./usr/share/veltrax/player/asciinema-player.min.js ./usr/share/veltrax/player/asciinema-player.css; do
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
 done
-for path in ./usr/share/doc/veltrax/copyright ./usr/share/doc/veltrax/changelog.gz; do
+version=$(dpkg-deb -f "$package" Version)
+for path in ./usr/share/doc/veltrax/copyright ./usr/share/doc/veltrax/changelog.gz \
+  ./usr/share/vim/vimfiles/syntax/veltrax.vim ./usr/share/vim/vimfiles/ftdetect/veltrax.vim \
+  "./usr/share/veltrax/vscode/veltrax-$version.vsix"; do
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
 done
-version=$(dpkg-deb -f "$package" Version)
 [ "$version" = "$(sed -n '1s/.*(\(.*\)).*/\1/p' "$(dirname "$0")/../../package/changelog")" ] ||
   { echo "the package's version $version is not the changelog's"; failed=1; }
 [ "$(dpkg-deb -f "$package" Package)" = veltrax ] || { echo "wrong package name"; failed=1; }
@@ -51,6 +54,14 @@ done
 printf '~CLEAR~#Hello#' >"$scratch/GOOD.VXC"
 (cd "$scratch" && root/usr/bin/vxcheck GOOD) | grep -qx "vxcheck: no warnings in 1 script" || {
   echo "the packaged vxcheck does not check"
+  failed=1
+}
+# Vim as Debian's runtime path has it, the package's vimfiles folder in it.
+(cd "$scratch" && vim -es -N -u NONE -i NONE --cmd "set rtp^=$scratch/root/usr/share/vim/vimfiles" \
+  --cmd 'filetype on' --cmd 'syntax on' GOOD.VXC \
+  -c 'call writefile([&filetype, synIDattr(synID(1, 2, 1), "name")], "vim.out")' -c 'qa!')
+[ "$(cat "$scratch/vim.out" 2>/dev/null)" = $'veltrax\nveltraxCommand_clear' ] || {
+  echo "the packaged Vim syntax file does not highlight: $(cat "$scratch/vim.out" 2>/dev/null)"
   failed=1
 }
 printf '%s\n' '{"version": 2, "width": 80, "height": 25, "title": "Packaged"}' '[0.1, "o", "Hello"]' \

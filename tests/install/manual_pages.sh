@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every manual page renders without a warning, and veltrax(1) describes every
-# command of the command table.
+# Every manual page renders without a warning, veltrax(1) describes every
+# command of the command table, and vxcheck(1) every rule of vxcheck.
 set -euo pipefail
 source_dir=$1
 shift
@@ -29,4 +29,15 @@ while read -r name; do
     failed=1
   fi
 done <<<"$names"
+rendered=$(man -l "$source_dir/man/vxcheck.1" | col -b)
+# Each rule's row begins with its enumerator and its name.
+rules=$(sed -n 's/^  {k[A-Za-z0-9]*, "\([a-z0-9-]*\)",.*/\1/p' "$source_dir/checker/rules.cpp")
+[ "$(wc -l <<<"$rules")" -eq "$(grep -cE '^  k[A-Za-z0-9]+,$' "$source_dir/checker/rules.h")" ] ||
+  { echo "rule table not read"; exit 1; }
+while read -r rule; do
+  if ! grep -qE -- "^ +$rule\$" <<<"$rendered"; then
+    echo "vxcheck.1 does not describe the rule $rule"
+    failed=1
+  fi
+done <<<"$rules"
 exit $failed
