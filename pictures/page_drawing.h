@@ -4,7 +4,7 @@
 
 #include <cairo.h>
 
-#include "pictures/psf_font.h"
+#include "fonts/psf_font.h"
 #include "pictures/screen_dump.h"
 
 namespace pictures {
@@ -24,6 +24,6 @@ constexpr bool RepeatsEighthColumn(uint8_t byte) { return byte >= 0xC0 && byte <
 // Draws the page in user units of one pixel, 720 x 400 from the origin; the
 // caller's transform scales it. The cursor, when asked for, is drawn in its
 // visible phase as the underline of the VGA's default shape.
-void DrawPage(cairo_t* cairo, const ScreenDump& screen, const Font& font, bool show_cursor);
+void DrawPage(cairo_t* cairo, const ScreenDump& screen, const fonts::Font& font, bool show_cursor);
 
 }  // namespace pictures
