@@ -74,7 +74,7 @@ int RunLive(int argc, char** argv) {
   if (words.size() < 2) return Usage("no script given");
   if (words.size() > 4) return Usage("more words than SCRIPT COLOUR ANY");
   const std::string& folder_path = words[0];
-  if (page_path.empty()) page_path = DefaultPage(words[1]);
+  if (page_path.empty()) page_path = DefaultPage(words[1].empty() ? "veltrax" : words[1]);
 
   PackedFolder folder;
   std::string reason;
@@ -85,8 +85,9 @@ int RunLive(int argc, char** argv) {
   for (const std::string& name : folder.passed_over) {
     Say(folder_path + "/" + name + ": not a regular file: left out of the page");
   }
-  std::string script = FindScript(folder, words[1]);
-  if (script.empty()) {
+  // An empty SCRIPT is none: the interpreter asks for one, as veltrax alone does.
+  std::string script = words[1].empty() ? std::string() : FindScript(folder, words[1]);
+  if (!words[1].empty() && script.empty()) {
     Say(folder_path + ": no script " + words[1] + " in the folder");
     return kExitFailed;
   }
@@ -105,7 +106,7 @@ int RunLive(int argc, char** argv) {
 
   LiveShow show;
   show.arguments.assign(words.begin() + 1, words.end());
-  show.title = OneCharacterAByte(BaseName(folder_path) + ": " + script);
+  show.title = OneCharacterAByte(BaseName(folder_path) + (script.empty() ? "" : ": " + script));
   show.folder = &folder;
   show.font = &font;
   if (!ReplaceFile(page_path, MakeLivePage(show), reason)) {
