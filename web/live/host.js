@@ -879,8 +879,8 @@
       this.setState("ended");
       this.status.textContent = "The show has ended: press a key to start it again.";
     }
-    send(bytes) {
-      if (this.keyTime === null) this.keyTime = performance.now();
+    send(bytes, time) {
+      if (this.keyTime === null) this.keyTime = time;
       for (const byte of bytes) this.keys.push(byte);
       if (this.run) this.run.keysTyped();
     }
@@ -903,14 +903,14 @@
         if (String(window.getSelection()).length > 0) return;
         event.preventDefault();
         this.dropKeys();
-        if (this.keyTime === null) this.keyTime = performance.now();
+        if (this.keyTime === null) this.keyTime = event.timeStamp;
         this.run.interrupt();
         return;
       }
       const bytes = keyBytes(event);
       if (bytes === null) return;
       event.preventDefault();
-      this.send(bytes);
+      this.send(bytes, event.timeStamp);
     }
     // A phone's keyboard sends text, not keys.
     typed() {
@@ -922,7 +922,7 @@
         this.restart();
         return;
       }
-      this.send(utf8.encode(text.replace(/\n/g, "\r")));
+      this.send(utf8.encode(text.replace(/\n/g, "\r")), performance.now());
     }
     printed(text) {
       this.saveButton.hidden = text.length === 0;
