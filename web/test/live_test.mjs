@@ -9,7 +9,7 @@
 // With --without-jspi the page loads with WebAssembly's JSPI taken away, as
 // in browsers that lack it, and runs the same table on its asyncify build.
 import { spawnSync } from "node:child_process";
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, readdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { findChromium, launch, makeFolder, openPage, runInPage, runNative, waitForState, writePage } from "./live_page.mjs";
 
@@ -105,6 +105,14 @@ const kCases = [
     scripts: { "START.VXC": "~DOS~~RUN NOPROG.EXE :words~#after both#" },
   },
   {
+    // Natively through a link to the interpreter, which the page leaves out: there its name is enough.
+    name: "a ~RUN of the interpreter itself", args: ["RUNNER", "7", "X"], keys: "yes\r", links: { VELTRAX: veltrax },
+    scripts: {
+      "RUNNER.VXC": "~COLOR11~#runner#@~RUN VELTRAX :CHILD 14 X~#back in the runner#",
+      "CHILD.VXC": "#the child asks: #~GET A~~USE A~",
+    },
+  },
+  {
     name: "the printer and a runtime error", args: ["PRINT", "7", "X"], keys: "",
     scripts: { "PRINT.VXC": "~SET P=a printed line~~PRINT P~~PRINT <second line>~~APPEND P~" },
   },
@@ -119,6 +127,7 @@ try {
     // The page packs the folder as it was before the native run wrote in it.
     // An empty script name is none, as veltrax alone.
     const path = writePage(vxweb, folder, testCase.args.length > 0 ? testCase.args : [""]);
+    for (const [name, target] of Object.entries(testCase.links ?? {})) symlinkSync(target, join(folder.show, name));
     const native = runNative(veltrax, folder, testCase.args, testCase.keys);
     const record = await openPage(browser, path, options.withoutJspi);
     const began = Date.now();
