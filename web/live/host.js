@@ -23,8 +23,8 @@
   ];
 
   // WASI's numbers.
-  const E = { SUCCESS: 0, ACCES: 2, AGAIN: 6, BADF: 8, EXIST: 20, INVAL: 28, ISDIR: 31, NOENT: 44,
-    NOSPC: 51, NOSYS: 52, NOTDIR: 54, NOTEMPTY: 55, SPIPE: 70, NOTCAPABLE: 76 };
+  const E = { SUCCESS: 0, AGAIN: 6, BADF: 8, EXIST: 20, INVAL: 28, ISDIR: 31, NOENT: 44, NOSPC: 51, NOSYS: 52,
+    NOTDIR: 54, SPIPE: 70, NOTCAPABLE: 76 };
   const kFileTypeCharacter = 2;
   const kFileTypeDirectory = 3;
   const kFileTypeRegular = 4;
