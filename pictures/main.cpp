@@ -18,7 +18,7 @@
 #include "pictures/page_drawing.h"
 #include "pictures/page_text.h"
 #include "pictures/picture_file.h"
-#include "pictures/psf_font.h"
+#include "fonts/psf_font.h"
 #include "pictures/screen_dump.h"
 
 namespace {
@@ -169,15 +169,15 @@ int ReadOptions(int argc, char** argv, Options* options) {
   return -1;
 }
 
-bool LoadTheFont(const Options& options, pictures::Font* font) {
+bool LoadTheFont(const Options& options, fonts::Font* font) {
   const char* setting = std::getenv("VELTRAX_FONT");
   std::string path = !options.font.empty()              ? options.font
                      : setting != nullptr && *setting != '\0' ? setting
-                                                         : pictures::kDefaultFontPath;
-  pictures::FontError error;
-  if (pictures::LoadFont(path.c_str(), font, &error)) return true;
-  if (error.missing && path == pictures::kDefaultFontPath) {
-    error.reason += std::string(" (install the ") + pictures::kDefaultFontPackage + " package)";
+                                                         : fonts::kDefaultFontPath;
+  fonts::FontError error;
+  if (fonts::LoadFont(path.c_str(), font, &error)) return true;
+  if (error.missing && path == fonts::kDefaultFontPath) {
+    error.reason += std::string(" (install the ") + fonts::kDefaultFontPackage + " package)";
   }
   Complain(path, error.reason);
   return false;
@@ -230,7 +230,7 @@ int PageHeight(const Options& options) {
   return options.aspect ? pictures::kAspectPageHeight : pictures::kPageHeight;
 }
 
-cairo_status_t Draw(cairo_surface_t* surface, const pictures::ScreenDump& screen, const pictures::Font& font,
+cairo_status_t Draw(cairo_surface_t* surface, const pictures::ScreenDump& screen, const fonts::Font& font,
                     const Options& options, const pictures::TextFont* text = nullptr) {
   cairo_t* cairo = cairo_create(surface);
   // Without smoothing, a stretched page keeps the palette's colours: each
@@ -270,7 +270,7 @@ bool ReplacesDump(const std::string& picture, const std::string& dump) {
          (stat(picture.c_str(), &a) == 0 && stat(dump.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino);
 }
 
-bool WritePicture(const pictures::ScreenDump& screen, const pictures::Font& font, const Options& options,
+bool WritePicture(const pictures::ScreenDump& screen, const fonts::Font& font, const Options& options,
                   const std::string& path) {
   pictures::PictureFile file;
   if (!OpenPicture(&file, path, options.format)) return false;
@@ -299,7 +299,7 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool WritePdf(const std::vector<pictures::ScreenDump>& screens, const pictures::Font& font, const Options& options) {
+bool WritePdf(const std::vector<pictures::ScreenDump>& screens, const fonts::Font& font, const Options& options) {
   pictures::PictureFile file;
   if (!OpenPicture(&file, options.output, Format::kPdf)) return false;
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(pictures::PictureFile::Write, &file,
@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
   Options options;
   int code = ReadOptions(argc, argv, &options);
   if (code >= 0) return code;
-  pictures::Font font;
+  fonts::Font font;
   if (!LoadTheFont(options, &font)) return kExitFailed;
   if (options.format == Format::kPdf) {
     // A handout with a page missing is no handout: one bad dump, no PDF.

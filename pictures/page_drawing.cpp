@@ -79,7 +79,7 @@ void FillColours(cairo_t* cairo, const std::vector<Rectangle>& rectangles, int s
 
 }  // namespace
 
-void DrawPage(cairo_t* cairo, const ScreenDump& screen, const Font& font, bool show_cursor, const TextFont* text) {
+void DrawPage(cairo_t* cairo, const ScreenDump& screen, const fonts::Font& font, bool show_cursor, const TextFont* text) {
   std::vector<int8_t> backgrounds(static_cast<size_t>(kColumns) * kRows);
   std::vector<int8_t> pixels(static_cast<size_t>(kPageWidth) * kPageHeight, kNothing);
   for (int row = 0; row < kRows; ++row) {

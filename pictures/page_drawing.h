@@ -4,7 +4,7 @@
 
 #include <cairo.h>
 
-#include "pictures/psf_font.h"
+#include "fonts/psf_font.h"
 #include "pictures/screen_dump.h"
 
 namespace pictures {
@@ -23,7 +23,7 @@ constexpr bool RepeatsEighthColumn(uint8_t byte) { return byte >= 0xC0 && byte <
 
 // The nine pixels of scan line `line` of the cell showing `byte`, the
 // leftmost in bit 8.
-inline int CellLine(const Font& font, uint8_t byte, int line) {
+inline int CellLine(const fonts::Font& font, uint8_t byte, int line) {
   int bits = font.rows[byte][line] << 1;
   if (RepeatsEighthColumn(byte)) bits |= bits >> 1 & 1;
   return bits;
@@ -35,7 +35,7 @@ class TextFont;
 // caller's transform scales it. The cursor, when asked for, is drawn in its
 // visible phase as the underline of the VGA's default shape. With `text`,
 // the page's text is written too, in that font (see page_text.h).
-void DrawPage(cairo_t* cairo, const ScreenDump& screen, const Font& font, bool show_cursor,
+void DrawPage(cairo_t* cairo, const ScreenDump& screen, const fonts::Font& font, bool show_cursor,
               const TextFont* text = nullptr);
 
 }  // namespace pictures

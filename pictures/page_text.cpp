@@ -41,9 +41,9 @@ cairo_status_t InitialiseFont(cairo_scaled_font_t*, cairo_t*, cairo_font_extents
 // scan line; cairo takes the ink extents from the drawing.
 cairo_status_t RenderGlyph(cairo_scaled_font_t* scaled_font, unsigned long glyph, cairo_t* cairo,
                            cairo_text_extents_t* extents) {
-  const Font* font =
-      static_cast<const Font*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(scaled_font), &kFontKey));
-  if (font == nullptr || glyph >= kGlyphCount) return CAIRO_STATUS_USER_FONT_ERROR;
+  const fonts::Font* font =
+      static_cast<const fonts::Font*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(scaled_font), &kFontKey));
+  if (font == nullptr || glyph >= fonts::kGlyphCount) return CAIRO_STATUS_USER_FONT_ERROR;
   for (int line = 0; line < kCellHeight; ++line) {
     int bits = CellLine(*font, static_cast<uint8_t>(glyph), line);
     auto set = [bits](int x) { return (bits >> (kCellWidth - 1 - x) & 1) != 0; };
@@ -65,11 +65,11 @@ cairo_status_t RenderGlyph(cairo_scaled_font_t* scaled_font, unsigned long glyph
 
 }  // namespace
 
-TextFont::TextFont(const Font& font) : face_(cairo_user_font_face_create()) {
+TextFont::TextFont(const fonts::Font& font) : face_(cairo_user_font_face_create()) {
   cairo_user_font_face_set_init_func(face_, InitialiseFont);
   cairo_user_font_face_set_render_glyph_func(face_, RenderGlyph);
   // Cairo only reads the font through this pointer, never writes it.
-  cairo_font_face_set_user_data(face_, &kFontKey, const_cast<Font*>(&font), nullptr);
+  cairo_font_face_set_user_data(face_, &kFontKey, const_cast<fonts::Font*>(&font), nullptr);
 }
 
 TextFont::~TextFont() { cairo_font_face_destroy(face_); }

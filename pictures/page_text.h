@@ -6,7 +6,7 @@
 
 #include <cairo.h>
 
-#include "pictures/psf_font.h"
+#include "fonts/psf_font.h"
 #include "pictures/screen_dump.h"
 
 namespace pictures {
@@ -14,7 +14,7 @@ namespace pictures {
 class TextFont {
  public:
   // `font` must outlive every surface the text is written on.
-  explicit TextFont(const Font& font);
+  explicit TextFont(const fonts::Font& font);
   TextFont(const TextFont&) = delete;
   TextFont& operator=(const TextFont&) = delete;
   ~TextFont();

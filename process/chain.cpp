@@ -1,9 +1,9 @@
-// Creating, sharing and dumping the chain's state.
+// The chain's state: where it lives, made sound, its levels and its dump.
+// How it is shared with the programs a level starts is chain_memory.cpp's
+// (shared memory) or chain_memory_browser.cpp's (the page's host).
 #include "process/chain.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,19 +11,14 @@
 #include <cstring>
 
 #include "os/memory.h"
+#include "process/chain_memory.h"
 #include "process/lifecycle.h"
 #include "screen/screen_dump.h"
 #include "terminal/display.h"
 #include "terminal/keyboard.h"
-#include "text/bounded_string.h"
-
-extern char** environ;
 
 namespace console {
 namespace {
-
-constexpr char kDescriptorSetting[] = "VELTRAX_CONSOLE_FD=";
-constexpr size_t kEnvironmentCapacity = 4096;  // settings handed to started programs, ours included
 
 // The state of a program that has started no other yet, or that cannot have
 // shared memory: creating the shared copy waits for the first program started,
@@ -31,75 +26,8 @@ constexpr size_t kEnvironmentCapacity = 4096;  // settings handed to started pro
 VELTRAX_COLD_STORAGE SharedState g_private_state;
 SharedState* g_state = &g_private_state;
 bool g_owner = true;
-bool g_share_tried = false;
 const char* g_dump_path = nullptr;
 int g_level = 1;
-
-// The environment of started programs: the inherited settings and ours, built
-// without the heap (setenv allocates).
-VELTRAX_COLD_STORAGE char* g_environment[kEnvironmentCapacity];
-char g_descriptor_setting[sizeof kDescriptorSetting + 16];
-
-bool IsDescriptorSetting(const char* setting) {
-  return std::strncmp(setting, kDescriptorSetting, sizeof kDescriptorSetting - 1) == 0;
-}
-
-// Makes `setting` (or none) the only VELTRAX_CONSOLE_FD of the environment.
-void PublishDescriptor(char* setting) {
-  size_t count = 0;
-  for (char** entry = environ; *entry != nullptr; ++entry) ++count;
-  if (count + 2 > kEnvironmentCapacity) {
-    // An environment this large goes the ordinary way, heap and all.
-    unsetenv("VELTRAX_CONSOLE_FD");
-    if (setting != nullptr) setenv("VELTRAX_CONSOLE_FD", setting + sizeof kDescriptorSetting - 1, 1);
-    return;
-  }
-  size_t kept = 0;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!IsDescriptorSetting(*entry)) g_environment[kept++] = *entry;
-  }
-  if (setting != nullptr) g_environment[kept++] = setting;
-  g_environment[kept] = nullptr;
-  environ = g_environment;
-}
-
-constexpr int kSizeSeals = F_SEAL_SHRINK | F_SEAL_GROW;
-
-// Only memory that no program can shrink or grow is mapped: a shrunk mapping
-// faults on the next access (SIGBUS).
-bool SizeSealed(int fd) {
-  int seals = fcntl(fd, F_GET_SEALS);
-  if (seals < 0) return false;
-  if ((seals & kSizeSeals) == kSizeSeals) return true;
-  return fcntl(fd, F_ADD_SEALS, kSizeSeals) == 0;
-}
-
-SharedState* MapDescriptor(int fd) {
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size != static_cast<off_t>(sizeof(SharedState)) || !SizeSealed(fd)) {
-    return nullptr;
-  }
-  void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (memory == MAP_FAILED) return nullptr;
-  auto* state = static_cast<SharedState*>(memory);
-  if (state->magic != kStateMagic || state->layout_size != sizeof(SharedState)) {
-    munmap(memory, sizeof(SharedState));
-    return nullptr;
-  }
-  return state;
-}
-
-int ParseSetting(const char* text) {
-  if (text == nullptr || *text == '\0') return -1;
-  long value = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return -1;
-    value = value * 10 + (*p - '0');
-    if (value > 1000000) return -1;
-  }
-  return static_cast<int>(value);
-}
 
 // Every screen change through the display follows the state where it lives.
 void Use(SharedState* state) {
@@ -130,53 +58,31 @@ SharedState& State() { return *g_state; }
 
 bool OwnsState() { return g_owner; }
 
-bool AttachOrCreateState() {
+namespace memory {
+
+SharedState& PrivateState() { return g_private_state; }
+
+void Adopt(SharedState* state, bool owner, int level) {
   g_dump_path = getenv("VELTRAX_SCREEN_DUMP");
-  int inherited = ParseSetting(getenv("VELTRAX_CONSOLE_FD"));
-  if (inherited >= 0) {
-    if (SharedState* state = MapDescriptor(inherited)) {
-      MakeStateSound(*state);
-      Use(state);
-      g_owner = false;
-      g_level = state->chain.level + 1;
-      return false;
-    }
-  }
-  g_owner = true;
-  g_share_tried = false;
-  g_level = 1;
-  InitialiseState(g_private_state);
-  Use(&g_private_state);
-  return true;
+  g_owner = owner;
+  g_level = level;
+  Use(state);
 }
 
-void ShareState() {
-  if (!g_owner || g_share_tried) return;
-  g_share_tried = true;
-  // Kept open across exec on purpose: started programs map the same screen.
-  int fd = memfd_create("veltrax-console", MFD_ALLOW_SEALING);
-  if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0 &&
-      fcntl(fd, F_ADD_SEALS, kSizeSeals | F_SEAL_SEAL) == 0) {
-    void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory != MAP_FAILED) {
-      std::memcpy(memory, &g_private_state, sizeof(SharedState));
-      Use(static_cast<SharedState*>(memory));
-      std::memcpy(g_descriptor_setting, kDescriptorSetting, sizeof kDescriptorSetting - 1);
-      size_t length = sizeof kDescriptorSetting - 1;
-      g_descriptor_setting[length + FormatDecimal(fd, g_descriptor_setting + length)] = '\0';
-      PublishDescriptor(g_descriptor_setting);
-      return;
-    }
+void Move(SharedState* state) { Use(state); }
+
+int ParseSetting(const char* text) {
+  if (text == nullptr || *text == '\0') return -1;
+  long value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    value = value * 10 + (*p - '0');
+    if (value > 1000000) return -1;
   }
-  if (fd >= 0) close(fd);
-  // A stale setting must not lead a started program to another screen.
-  PublishDescriptor(nullptr);
+  return static_cast<int>(value);
 }
 
-void ReleaseState() {
-  if (g_state != &g_private_state) munmap(g_state, sizeof(SharedState));
-  CreateDetachedState();
-}
+}  // namespace memory
 
 void MakeStateSound(SharedState& state) {
   state.magic = kStateMagic;
@@ -206,7 +112,7 @@ int Level() { return g_level; }
 bool MayStartAnother() {
   int limit = kDepthLimit;
   if (const char* setting = getenv("VELTRAX_DEPTH_LIMIT")) {
-    int value = ParseSetting(setting);
+    int value = memory::ParseSetting(setting);
     if (value >= 1 && value < limit) limit = value;
   }
   if (g_level >= limit) return false;
@@ -216,7 +122,6 @@ bool MayStartAnother() {
 
 void CreateDetachedState() {
   g_owner = false;
-  g_share_tried = true;
   InitialiseState(g_private_state);
   Use(&g_private_state);
 }

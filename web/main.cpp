@@ -7,6 +7,7 @@
 
 #include "web/cast.h"
 #include "web/files.h"
+#include "web/live/live_main.h"
 #include "web/page.h"
 #include "web/player.h"
 
@@ -17,9 +18,12 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kVersion = "vxweb " VELTRAX_VERSION " (Veltrax recordings as web pages)\n";
-constexpr const char* kUsage = "Usage: vxweb RECORDING.cast [-o PAGE.html]\n";
+constexpr const char* kUsage =
+    "Usage: vxweb RECORDING.cast [-o PAGE.html]\n"
+    "       vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [-o PAGE.html]\n";
 constexpr const char* kHelp =
     "Usage: vxweb RECORDING.cast [-o PAGE.html]\n"
+    "       vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [-o PAGE.html]\n"
     "Writes one web page that plays the recording of a Veltrax run (asciicast\n"
     "version 2) with the player inlined, each wait for the reader a chapter.\n"
     "The page needs no network and no server: open it from the file.\n"
@@ -29,6 +33,8 @@ constexpr const char* kHelp =
     "\n"
     "The player is looked for in VELTRAX_PLAYER_DIR, then where Veltrax is\n"
     "installed.\n"
+    "With --live the page runs the show itself: what veltrax SCRIPT COLOUR ANY\n"
+    "runs in FOLDER, the interpreter and every file of the folder inlined.\n"
     "Exit code: 0 written, 1 not written, 2 a wrong command line.\n"
     "See vxweb(1).\n";
 
@@ -66,6 +72,7 @@ int main(int argc, char** argv) {
     std::fputs(kVersion, stdout);
     return kExitWritten;
   }
+  if (argc >= 2 && std::strcmp(argv[1], "--live") == 0) return web::live::RunLive(argc - 1, argv + 1);
   std::vector<std::string> names;
   std::string page_path;
   bool options_end = false;

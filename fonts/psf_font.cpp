@@ -1,6 +1,6 @@
 // Reading PSF 1 and PSF 2 console fonts through zlib, which reads plain files
 // as they stand.
-#include "pictures/psf_font.h"
+#include "fonts/psf_font.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 #include "text/glyphs.h"
 
-namespace pictures {
+namespace fonts {
 namespace {
 
 // Far above any console font (512 glyphs of 32 x 32 with a table), so that a
@@ -258,4 +258,4 @@ bool LoadFont(const char* path, Font* font, FontError* error) {
   return true;
 }
 
-}  // namespace pictures
+}  // namespace fonts

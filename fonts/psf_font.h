@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pictures {
+namespace fonts {
 
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 16;
@@ -31,4 +31,4 @@ struct FontError {
 // 437 in order.
 bool LoadFont(const char* path, Font* font, FontError* error);
 
-}  // namespace pictures
+}  // namespace fonts

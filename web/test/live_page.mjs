@@ -1,0 +1,167 @@
+// Driving the live page vxweb --live writes, and the same run natively: the
+// scripts' folder made, the interpreter run headless with the keys on its
+// standard input, the page opened in headless chromium with the same keys
+// typed as keyboard events. For the live page's test and its benchmark.
+import { spawnSync } from "node:child_process";
+import { accessSync, constants, cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { delimiter, join, relative } from "node:path";
+import { pathToFileURL } from "node:url";
+import { requirePackage } from "./modules.mjs";
+
+export function findChromium(option) {
+  const named = option ?? process.env.VELTRAX_CHROMIUM;
+  if (named) return named;
+  for (const folder of (process.env.PATH ?? "").split(delimiter)) {
+    const candidate = join(folder, "chromium");
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {
+      // not in this folder
+    }
+  }
+  throw new Error("chromium not found on PATH (scripts/setup-debian installs it; or set VELTRAX_CHROMIUM)");
+}
+
+export function launch(chromium) {
+  const puppeteer = requirePackage("puppeteer-core");
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--autoplay-policy=no-user-gesture-required"],
+    defaultViewport: { width: 800, height: 600, deviceScaleFactor: 1 },
+  });
+}
+
+// Every file beneath `folder`, by its name there, one character a byte.
+export function readFolder(folder) {
+  const files = {};
+  const walk = (at) => {
+    for (const name of readdirSync(at)) {
+      const path = join(at, name);
+      if (statSync(path).isDirectory()) walk(path);
+      else files[relative(folder, path)] = readFileSync(path).toString("latin1");
+    }
+  };
+  walk(folder);
+  return files;
+}
+
+// A fresh folder holding `scripts` (name to text, one character a byte) or a copy of `source`.
+export function makeFolder(scripts, source) {
+  const folder = mkdtempSync(join(tmpdir(), "veltrax-live-"));
+  const show = join(folder, "show");
+  if (source) {
+    cpSync(source, show, { recursive: true });
+  } else {
+    mkdirSync(show);
+    for (const [name, text] of Object.entries(scripts)) {
+      mkdirSync(join(show, name, ".."), { recursive: true });
+      writeFileSync(join(show, name), Buffer.from(text, "latin1"));
+    }
+  }
+  return { root: folder, show };
+}
+
+// The run natively: the dump, the exit code, the files it wrote (or changed) and the printout.
+export function runNative(veltrax, folder, args, keys) {
+  const before = readFolder(folder.show);
+  const dump = join(folder.root, "native.dump");
+  const printout = join(folder.root, "native.printout");
+  const result = spawnSync(veltrax, args, {
+    cwd: folder.show,
+    input: Buffer.from(keys, "latin1"),
+    env: { ...process.env, VELTRAX_SCREEN_DUMP: dump, VELTRAX_PRINTER: printout, SHELL: "/nonexistent/shell",
+      VELTRAX_SOUND_DEVICE: "none" },
+    timeout: 60000,
+  });
+  const after = readFolder(folder.show);
+  const files = {};
+  for (const [name, content] of Object.entries(after)) if (before[name] !== content) files[name] = content;
+  let printed = "";
+  try {
+    printed = readFileSync(printout).toString("latin1");
+  } catch {
+    // nothing printed
+  }
+  return { dump: readFileSync(dump, "utf8"), code: result.status, files, printout: printed };
+}
+
+export function writePage(vxweb, folder, args, name = "page.html") {
+  const page = join(folder.root, name);
+  const result = spawnSync(vxweb, ["--live", folder.show, ...args, "-o", page], { encoding: "utf8" });
+  if (result.status !== 0) throw new Error(`vxweb --live failed: ${result.stderr}`);
+  return page;
+}
+
+// A page of its own storage (a fresh browser context), JSPI taken away before
+// it loads when `withoutJspi`; every request after the load is counted.
+export async function openPage(browser, path, withoutJspi) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const record = { requests: [], errors: [], loaded: false, context, page };
+  page.on("pageerror", (error) => record.errors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") record.errors.push(message.text());
+  });
+  page.on("request", (request) => {
+    if (record.loaded) record.requests.push(request.url());
+  });
+  if (withoutJspi) {
+    await page.evaluateOnNewDocument(() => {
+      delete WebAssembly.Suspending;
+      delete WebAssembly.promising;
+    });
+  }
+  await page.goto(pathToFileURL(path).href, { waitUntil: "load" });
+  record.loaded = true;
+  return record;
+}
+
+export async function waitForState(page, states, timeout = 30000) {
+  await page.waitForFunction((wanted) => wanted.includes(window.veltrax.state()), { timeout, polling: 5 }, states);
+  return page.evaluate(() => window.veltrax.state());
+}
+
+// The keyboard events of an xterm's byte sequences.
+const kSequences = [
+  ["\x1b[A", "ArrowUp"], ["\x1b[B", "ArrowDown"], ["\x1b[C", "ArrowRight"], ["\x1b[D", "ArrowLeft"],
+  ["\x1b[H", "Home"], ["\x1b[F", "End"], ["\x1b[5~", "PageUp"], ["\x1b[6~", "PageDown"],
+  ["\x1b[2~", "Insert"], ["\x1b[3~", "Delete"], ["\x1bOP", "F1"], ["\x1bOQ", "F2"], ["\x1bOR", "F3"],
+  ["\x1bOS", "F4"], ["\x1b[15~", "F5"], ["\x1b[17~", "F6"], ["\x1b[18~", "F7"], ["\x1b[19~", "F8"],
+  ["\x1b[20~", "F9"], ["\x1b[21~", "F10"], ["\x1b[23~", "F11"], ["\x1b[24~", "F12"],
+  ["\r", "Enter"], ["\x7f", "Backspace"], ["\x08", "Backspace"], ["\t", "Tab"], ["\x1b", "Escape"],
+];
+
+// One key at a time, each when the page waits for one, as piped keys are read.
+export async function typeKeys(page, keys) {
+  for (let at = 0; at < keys.length;) {
+    const state = await waitForState(page, ["waiting", "ended"]);
+    if (state === "ended") throw new Error(`the page ended with keys left: ${JSON.stringify(keys.slice(at))}`);
+    const sequence = kSequences.find(([bytes]) => keys.startsWith(bytes, at));
+    const byte = keys.charCodeAt(at);
+    if (sequence) {
+      await page.keyboard.press(sequence[1]);
+      at += sequence[0].length;
+    } else if (byte === 0x03 || byte === 0x1c) {
+      await page.keyboard.down("Control");
+      await page.keyboard.press(byte === 0x03 ? "c" : "\\");
+      await page.keyboard.up("Control");
+      at += 1;
+    } else {
+      await page.keyboard.type(keys[at]);
+      at += 1;
+    }
+  }
+}
+
+export async function runInPage(record, keys, timeout = 60000) {
+  const { page } = record;
+  await typeKeys(page, keys);
+  await waitForState(page, ["ended"], timeout);
+  return page.evaluate(() => ({
+    dump: window.veltrax.dump(), code: window.veltrax.exitCode(), files: window.veltrax.files(),
+    printout: window.veltrax.printout(), tones: window.veltrax.tones(), text: window.veltrax.text(),
+  }));
+}
