@@ -9,6 +9,7 @@
 #include "interpreter/product_texts.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/text_helpers.h"
+#include "interpreter/watch.h"
 #include "language/numbers.h"
 #include "language/script.h"
 #include "screen/colours.h"
@@ -113,6 +114,7 @@ void ShowClosingScreen() {
 
 void StartInterpreter(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) _exit(0);
+  if (WatchAsked(argc, argv)) WatchScript(argc, argv);
   platform::SetCommandLine(argc, argv);
   platform::PrepareClock();
   console::Initialise();

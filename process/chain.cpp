@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "os/memory.h"
+#include "os/shared_memory.h"
 #include "screen/screen_dump.h"
 #include "terminal/display.h"
 #include "terminal/keyboard.h"
@@ -62,42 +63,14 @@ void PublishDescriptor(char* setting) {
   environ = g_environment;
 }
 
-constexpr int kSizeSeals = F_SEAL_SHRINK | F_SEAL_GROW;
-
-// Only memory that no program can shrink or grow is mapped: a shrunk mapping
-// faults on the next access (SIGBUS).
-bool SizeSealed(int fd) {
-  int seals = fcntl(fd, F_GET_SEALS);
-  if (seals < 0) return false;
-  if ((seals & kSizeSeals) == kSizeSeals) return true;
-  return fcntl(fd, F_ADD_SEALS, kSizeSeals) == 0;
-}
-
 SharedState* MapDescriptor(int fd) {
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size != static_cast<off_t>(sizeof(SharedState)) || !SizeSealed(fd)) {
-    return nullptr;
-  }
-  void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (memory == MAP_FAILED) return nullptr;
-  auto* state = static_cast<SharedState*>(memory);
+  auto* state = static_cast<SharedState*>(os::MapShared(fd, sizeof(SharedState)));
+  if (state == nullptr) return nullptr;
   if (state->magic != kStateMagic || state->layout_size != sizeof(SharedState)) {
-    munmap(memory, sizeof(SharedState));
+    munmap(state, sizeof(SharedState));
     return nullptr;
   }
   return state;
-}
-
-int ParseSetting(const char* text) {
-  if (text == nullptr || *text == '\0') return -1;
-  long value = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return -1;
-    value = value * 10 + (*p - '0');
-    if (value > 1000000) return -1;
-  }
-  return static_cast<int>(value);
 }
 
 // Every screen change through the display follows the state where it lives.
@@ -131,7 +104,7 @@ bool OwnsState() { return g_owner; }
 
 bool AttachOrCreateState() {
   g_dump_path = getenv("VELTRAX_SCREEN_DUMP");
-  int inherited = ParseSetting(getenv("VELTRAX_CONSOLE_FD"));
+  int inherited = ParseSettingNumber(getenv("VELTRAX_CONSOLE_FD"));
   if (inherited >= 0) {
     if (SharedState* state = MapDescriptor(inherited)) {
       MakeStateSound(*state);
@@ -153,21 +126,16 @@ void ShareState() {
   if (!g_owner || g_share_tried) return;
   g_share_tried = true;
   // Kept open across exec on purpose: started programs map the same screen.
-  int fd = memfd_create("veltrax-console", MFD_ALLOW_SEALING);
-  if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0 &&
-      fcntl(fd, F_ADD_SEALS, kSizeSeals | F_SEAL_SEAL) == 0) {
-    void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory != MAP_FAILED) {
-      std::memcpy(memory, &g_private_state, sizeof(SharedState));
-      Use(static_cast<SharedState*>(memory));
-      std::memcpy(g_descriptor_setting, kDescriptorSetting, sizeof kDescriptorSetting - 1);
-      size_t length = sizeof kDescriptorSetting - 1;
-      g_descriptor_setting[length + FormatDecimal(fd, g_descriptor_setting + length)] = '\0';
-      PublishDescriptor(g_descriptor_setting);
-      return;
-    }
+  int fd = -1;
+  if (void* memory = os::CreateShared("veltrax-console", sizeof(SharedState), &fd)) {
+    std::memcpy(memory, &g_private_state, sizeof(SharedState));
+    Use(static_cast<SharedState*>(memory));
+    std::memcpy(g_descriptor_setting, kDescriptorSetting, sizeof kDescriptorSetting - 1);
+    size_t length = sizeof kDescriptorSetting - 1;
+    g_descriptor_setting[length + FormatDecimal(fd, g_descriptor_setting + length)] = '\0';
+    PublishDescriptor(g_descriptor_setting);
+    return;
   }
-  if (fd >= 0) close(fd);
   // A stale setting must not lead a started program to another screen.
   PublishDescriptor(nullptr);
 }
@@ -203,7 +171,7 @@ int Level() { return g_level; }
 bool MayStartAnother() {
   int limit = kDepthLimit;
   if (const char* setting = getenv("VELTRAX_DEPTH_LIMIT")) {
-    int value = ParseSetting(setting);
+    int value = ParseSettingNumber(setting);
     if (value >= 1 && value < limit) limit = value;
   }
   if (g_level >= limit) return false;
