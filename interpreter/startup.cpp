@@ -45,6 +45,7 @@ bool AnswerInformationOption(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0) {
     WriteOut(
         "Usage: veltrax [SCRIPT [COLOUR [ANY]]]\n"
+        "   or: veltrax --watch SCRIPT [COLOUR]\n"
         "Runs a Veltrax command script on an 80 x 25 colour text window.\n"
         "\n"
         "  SCRIPT  the script file; \".VXC\" is added when its last part holds no\n"
@@ -53,6 +54,9 @@ bool AnswerInformationOption(int argc, char** argv) {
         "  COLOUR  the text colour of the run, 0 to 15 (16 to 255 blink); red\n"
         "          when missing or not a number.\n"
         "  ANY     any third word: no closing screen at the end.\n"
+        "  --watch run the script again whenever a file of its folder is saved,\n"
+        "          back at the page being read with the keys typed so far; the\n"
+        "          terminal's title tells the reload and vxcheck's findings.\n"
         "\n"
         "Scripts in code page 437 or UTF-8, with CR LF or LF line ends, run alike.\n"
         "Ctrl-C ends the innermost script of a chain, Ctrl-\\ every one of them.\n"

@@ -76,7 +76,8 @@ int g_saved_count = 0;
 void WriteError(std::string_view text) { platform::WriteAll(STDERR_FILENO, text.data(), text.size()); }
 
 [[noreturn]] void Refuse(int code, std::string_view subject, std::string_view reason) {
-  WriteError("veltrax: ");
+  WriteError(program_invocation_short_name);
+  WriteError(": ");
   if (!subject.empty()) {
     WriteError(subject);
     WriteError(": ");
