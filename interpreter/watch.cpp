@@ -25,9 +25,11 @@
 #include "devices/dos_names.h"
 #include "language/script.h"
 #include "os/descriptor_io.h"
+#include "os/memory.h"
 #include "os/os.h"
 #include "process/lifecycle.h"
 #include "process/programs.h"
+#include "process/runtime_error.h"
 #include "terminal/replay.h"
 #include "terminal/wait.h"
 #include "text/bounded_string.h"
@@ -58,32 +60,24 @@ constexpr SettingFile kSettingFiles[] = {
     {"VELTRAX_PRINTER", false},     {"VELTRAX_PAGES", true},
 };
 
-char g_folder[sizeof dos_names::ResolvedName{}.path];
-FileName g_script;  // the script's name in its folder
+// Cold: a run that watches nothing never touches these pages.
+VELTRAX_COLD_STORAGE char g_folder[sizeof dos_names::ResolvedName{}.path];
+VELTRAX_COLD_STORAGE FileName g_script;  // the script's name in its folder
 int g_folder_fd = -1;
 int g_events = -1;
 replay::Log* g_log = nullptr;
 char g_log_setting[sizeof replay::kDescriptorSetting + 16];
-char* g_environment[kEnvironmentCapacity];
+VELTRAX_COLD_STORAGE char* g_environment[kEnvironmentCapacity];
 char* g_run_arguments[kArgumentCapacity + 1];
-FileName g_setting_files[std::size(kSettingFiles)];  // names in the folder, empty when elsewhere
+VELTRAX_COLD_STORAGE FileName g_setting_files[std::size(kSettingFiles)];  // names in the folder, empty when elsewhere
 bool g_pages_here = false;
 bool g_terminal = false;
 
-FileName g_saved[kSavedCapacity];
+VELTRAX_COLD_STORAGE FileName g_saved[kSavedCapacity];
 int g_saved_count = 0;
 
-void WriteError(std::string_view text) { platform::WriteAll(STDERR_FILENO, text.data(), text.size()); }
-
 [[noreturn]] void Refuse(int code, std::string_view subject, std::string_view reason) {
-  WriteError(program_invocation_short_name);
-  WriteError(": ");
-  if (!subject.empty()) {
-    WriteError(subject);
-    WriteError(": ");
-  }
-  WriteError(reason);
-  WriteError("\n");
+  platform::WriteFailureLine(subject, reason);
   os::Exit(code);
 }
 

@@ -97,6 +97,11 @@ class Watch {
     return 0;
   }
   bool Shows(const std::string& text) { return terminal_.WaitForText(text); }
+  // A key typed, and what it leads to shown.
+  bool TurnTo(const std::string& text) {
+    terminal_.Type("x");
+    return terminal_.WaitForText(text);
+  }
 
  private:
   std::string directory_;
@@ -112,17 +117,14 @@ TEST(TerminalWatch, ASaveOnPageThreeShowsPageThreeWithTheNewText) {
     vxtest::Tmux& terminal = watch.terminal();
     ASSERT_TRUE(watch.Shows("page 1 as first written")) << terminal.Capture();
     EXPECT_EQ(terminal.PaneTitle(), "Veltrax: SHOW.VXC watched, 0 vxcheck findings");
-    terminal.Type("x");
-    ASSERT_TRUE(watch.Shows("page 2 as first written")) << terminal.Capture();
-    terminal.Type("x");
-    ASSERT_TRUE(watch.Shows("page 3 as first written")) << terminal.Capture();
+    ASSERT_TRUE(watch.TurnTo("page 2 as first written")) << terminal.Capture();
+    ASSERT_TRUE(watch.TurnTo("page 3 as first written")) << terminal.Capture();
     watch.Save("SHOW.VXC", Pages(4, "as saved") + "~COLOUR 7~", how);
     ASSERT_TRUE(watch.Shows("page 3 as saved")) << terminal.Capture();
     EXPECT_NE(terminal.CaptureScreen().Row(24).find("--Press Any Key To Continue--"), std::string::npos);
     EXPECT_TRUE(std::regex_match(terminal.PaneTitle(), reloaded)) << terminal.PaneTitle();
     // The keys go on from there.
-    terminal.Type("x");
-    ASSERT_TRUE(watch.Shows("page 4 as saved")) << terminal.Capture();
+    ASSERT_TRUE(watch.TurnTo("page 4 as saved")) << terminal.Capture();
     terminal.Keys({"C-\\\\"});
     EXPECT_EQ(terminal.WaitForExit(), 131) << terminal.Capture();
   }
@@ -147,10 +149,8 @@ TEST(TerminalWatch, KeysThatNoLongerFitStopAtTheLastWaitTheyReach) {
     Watch watch({{"SHOW.VXC", Pages(3, "before")}});
     vxtest::Tmux& terminal = watch.terminal();
     ASSERT_TRUE(watch.Shows("page 1 before")) << terminal.Capture();
-    terminal.Type("x");
-    ASSERT_TRUE(watch.Shows("page 2 before")) << terminal.Capture();
-    terminal.Type("x");
-    ASSERT_TRUE(watch.Shows("page 3 before")) << terminal.Capture();
+    ASSERT_TRUE(watch.TurnTo("page 2 before")) << terminal.Capture();
+    ASSERT_TRUE(watch.TurnTo("page 3 before")) << terminal.Capture();
     watch.Save("SHOW.VXC", c.saved, Save::kRenamedAway);
     ASSERT_TRUE(watch.Shows(c.shown)) << terminal.Capture();
     // Not a key of the replay went past that wait, nor into it.
@@ -172,10 +172,8 @@ TEST(TerminalWatch, ASaveOfACalledScriptComesBackIntoIt) {
                {"PART.VXC", Pages(3, "of the part")}});
   vxtest::Tmux& terminal = watch.terminal();
   ASSERT_TRUE(watch.Shows("the menu")) << terminal.Capture();
-  terminal.Type("x");
-  ASSERT_TRUE(watch.Shows("page 1 of the part")) << terminal.Capture();
-  terminal.Type("x");
-  ASSERT_TRUE(watch.Shows("page 2 of the part")) << terminal.Capture();
+  ASSERT_TRUE(watch.TurnTo("page 1 of the part")) << terminal.Capture();
+  ASSERT_TRUE(watch.TurnTo("page 2 of the part")) << terminal.Capture();
   watch.Save("PART.VXC", Pages(3, "of the part, saved"));
   ASSERT_TRUE(watch.Shows("page 2 of the part, saved")) << terminal.Capture();
   EXPECT_TRUE(terminal.PaneTitle().ends_with(", 0 vxcheck findings")) << terminal.PaneTitle();
