@@ -7,8 +7,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "tests/support/clock.h"
@@ -24,18 +24,32 @@ std::string Pages(int count, const std::string& tag) {
   return script;
 }
 
-enum class Save { kInPlace, kRenamedAway, kRenamedIntoPlace };
+// "Veltrax: SCRIPT reloaded HH:MM:SS" and then `findings`.
+bool IsReloadedTitle(const std::string& title, const std::string& script, const std::string& findings) {
+  std::string start = "Veltrax: " + script + " reloaded ";
+  if (title.size() != start.size() + 8 + findings.size() || title.rfind(start, 0) != 0 || !title.ends_with(findings)) {
+    return false;
+  }
+  std::string clock = title.substr(start.size(), 8);
+  for (size_t i = 0; i < clock.size(); ++i) {
+    if (i % 3 == 2 ? clock[i] != ':' : !std::isdigit(static_cast<unsigned char>(clock[i]))) return false;
+  }
+  return clock < "24:00:00";
+}
+
+enum class Save { kInPlace, kRenamedAway, kRenamedIntoPlace, kVisibleNewFileRenamed };
 
 // `bytes` saved as `name` the way editors save: written over the file, the
 // file renamed to a backup and written anew (vim with backupcopy=no), or a new
-// file renamed over it.
+// file renamed over it; a new file of a name that is no editor's litter is a
+// save of its own, and the rename a second one at once.
 void SaveAs(Save how, const std::string& directory, const std::string& name, const std::string& bytes) {
   std::string path = directory + "/" + name;
   if (how == Save::kRenamedAway) {
     ASSERT_EQ(rename(path.c_str(), (path + "~").c_str()), 0);
   }
-  if (how == Save::kRenamedIntoPlace) {
-    std::string fresh = directory + "/." + name + ".new";
+  if (how == Save::kRenamedIntoPlace || how == Save::kVisibleNewFileRenamed) {
+    std::string fresh = directory + (how == Save::kRenamedIntoPlace ? "/." : "/") + name + ".new";
     vxtest::WriteFile(fresh, bytes);
     ASSERT_EQ(rename(fresh.c_str(), path.c_str()), 0);
     return;
@@ -75,9 +89,12 @@ class Watch {
   explicit Watch(const vxtest::Files& files, const std::string& script = "SHOW") {
     vxtest::ScriptRun run = vxtest::ScriptRun().Files(files).Arguments({"--watch", script, "7"});
     directory_ = run.Prepare();
+    output_ = vxtest::MakeTemporaryDirectory() + "/output";
+    terminal_.CopyOutputTo(output_);
     terminal_.RunAndHold(directory_, run.CommandLine(), "echo; printf AFTER-EXIT");
   }
   vxtest::Tmux& terminal() { return terminal_; }
+  std::string Output() const { return vxtest::ReadFile(output_); }  // every byte the pane was sent
   const std::string& directory() const { return directory_; }
   void Save(const std::string& name, const std::string& bytes, ::Save how = ::Save::kInPlace) {
     SaveAs(how, directory_, name, bytes);
@@ -105,13 +122,13 @@ class Watch {
 
  private:
   std::string directory_;
+  std::string output_;
   vxtest::Tmux terminal_;
 };
 
 TEST(TerminalWatch, ASaveOnPageThreeShowsPageThreeWithTheNewText) {
   REQUIRE_TMUX();
-  const std::regex reloaded("Veltrax: SHOW\\.VXC reloaded [0-2][0-9]:[0-5][0-9]:[0-5][0-9], 1 vxcheck finding");
-  for (Save how : {Save::kInPlace, Save::kRenamedAway, Save::kRenamedIntoPlace}) {
+  for (Save how : {Save::kInPlace, Save::kRenamedAway, Save::kRenamedIntoPlace, Save::kVisibleNewFileRenamed}) {
     SCOPED_TRACE(static_cast<int>(how));
     Watch watch({{"SHOW.VXC", Pages(4, "as first written")}});
     vxtest::Tmux& terminal = watch.terminal();
@@ -122,11 +139,16 @@ TEST(TerminalWatch, ASaveOnPageThreeShowsPageThreeWithTheNewText) {
     watch.Save("SHOW.VXC", Pages(4, "as saved") + "~COLOUR 7~", how);
     ASSERT_TRUE(watch.Shows("page 3 as saved")) << terminal.Capture();
     EXPECT_NE(terminal.CaptureScreen().Row(24).find("--Press Any Key To Continue--"), std::string::npos);
-    EXPECT_TRUE(std::regex_match(terminal.PaneTitle(), reloaded)) << terminal.PaneTitle();
+    EXPECT_TRUE(IsReloadedTitle(terminal.PaneTitle(), "SHOW.VXC", ", 1 vxcheck finding")) << terminal.PaneTitle();
     // The keys go on from there.
     ASSERT_TRUE(watch.TurnTo("page 4 as saved")) << terminal.Capture();
+    // No run asks where the cursor is (each starts at 1,1 of a cleared
+    // terminal): the answer to a run ended before it came would be keys of the next.
+    EXPECT_EQ(watch.Output().find("\x1b[6n"), std::string::npos);
     terminal.Keys({"C-\\\\"});
     EXPECT_EQ(terminal.WaitForExit(), 131) << terminal.Capture();
+    ASSERT_TRUE(watch.Shows("AFTER-EXIT"));
+    EXPECT_EQ(terminal.ProblemsAfterExit("AFTER-EXIT"), "") << terminal.Capture();
   }
 }
 
@@ -208,7 +230,7 @@ TEST(TerminalWatch, TheRunsOwnFilesAndEditorsLitterReloadNothing) {
   vxtest::WriteFile(watch.directory() + "/NOTES.TXT", "notes");
   ASSERT_TRUE(vxtest::WaitFor([&] { return watch.RunPid() != run && watch.RunPid() != 0; }, 5000, 20));
   ASSERT_TRUE(vxtest::WaitFor([&] { return terminal.PaneTitle().find(" reloaded ") != std::string::npos; }, 5000, 20));
-  EXPECT_EQ(terminal.PaneTitle().find("finding"), std::string::npos) << "no script was saved";
+  EXPECT_TRUE(IsReloadedTitle(terminal.PaneTitle(), "SHOW.VXC", "")) << "no script was saved: " << terminal.PaneTitle();
   ASSERT_TRUE(watch.Shows("page 1 second")) << terminal.Capture();
 }
 
