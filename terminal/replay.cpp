@@ -124,7 +124,11 @@ bool Holding() { return g_log != nullptr && g_log->holding != 0; }
 void Wrote(uint64_t device, uint64_t inode) {
   if (g_log == nullptr || RunWrote(*g_log, device, inode)) return;
   Log& log = *g_log;
-  if (log.written < kWrittenCapacity) log.written_files[log.written++] = FileId{device, inode};
+  uint32_t count = log.written;
+  if (count >= kWrittenCapacity) return;
+  log.written_files[count] = FileId{device, inode};
+  // The watcher reads the list while the run goes on: the file first, then the count.
+  __atomic_store_n(&log.written, count + 1, __ATOMIC_RELEASE);
 }
 
 Log* Create(int* fd) {
@@ -176,7 +180,7 @@ void ReplayToLastWait(Log& log) {
 }
 
 bool RunWrote(const Log& log, uint64_t device, uint64_t inode) {
-  uint32_t count = AtMost(log.written, kWrittenCapacity);
+  uint32_t count = AtMost(__atomic_load_n(&log.written, __ATOMIC_ACQUIRE), kWrittenCapacity);
   for (uint32_t i = 0; i < count; ++i) {
     if (log.written_files[i].device == device && log.written_files[i].inode == inode) return true;
   }
