@@ -65,7 +65,9 @@ bool Attached() { return g_log != nullptr; }
 bool NextByte(uint8_t* byte, bool* then_time_out) {
   if (g_log == nullptr) return false;
   Log& log = *g_log;
-  if (log.position < log.replay_end) {
+  // Every count is read within its bounds: a program of the run may have
+  // written anything into the log while this level waited for it.
+  if (log.position < log.replay_end && log.position < kKeyCapacity) {
     uint32_t at = log.position++;
     *byte = log.keys[at];
     *then_time_out = (log.timed_out[at / 8] >> (at % 8)) & 1;
@@ -91,7 +93,7 @@ void Typed(uint8_t byte) {
 }
 
 void TimedOut() {
-  if (g_log == nullptr || g_log->full || g_log->position == 0) return;
+  if (g_log == nullptr || g_log->full || g_log->position == 0 || g_log->position > kKeyCapacity) return;
   uint32_t at = g_log->position - 1;
   g_log->timed_out[at / 8] = static_cast<uint8_t>(g_log->timed_out[at / 8] | (1u << (at % 8)));
 }
@@ -102,9 +104,10 @@ void ReaderWait(Answer answer, int level, std::string_view name) {
   Mark mark = {log.position, Place(level, name), static_cast<uint8_t>(answer)};
   uint32_t index = log.marks;
   if (log.holding) {
-    if (index >= log.previous_marks || !SameWait(log.previous[index], mark)) {
+    uint32_t previous = AtMost(log.previous_marks, kMarkCapacity);
+    if (index >= previous || !SameWait(log.previous[index], mark)) {
       Stop(log);
-    } else if (index + 1 == log.previous_marks) {
+    } else if (index + 1 == previous) {
       log.holding = 0;  // the reader's wait: shown from here, what was typed into it still fed
     }
   } else if (log.position < log.replay_end) {

@@ -172,6 +172,26 @@ TEST(Replay, KeysAreFedAsTheyCameAndWithinTheLogsBounds) {
   EXPECT_LE(g_log.replay_end, replay::kKeyCapacity);
 }
 
+// A program of the run may write anything into the log while a level waits
+// for it: what the level does next stays within the log.
+TEST(Replay, ALogSpoiltBetweenTwoKeysIsReadWithinItsBounds) {
+  ReadUpTo({More(), More()}, 1);
+  g_log.position = replay::kKeyCapacity + 5000;
+  g_log.replay_end = 0xFFFFFFF0u;
+  g_log.marks = 0x7FFFFFFFu;
+  g_log.previous_marks = 0xFFFFFFFFu;
+  g_log.holding = 1;
+  uint8_t byte;
+  bool timed_out;
+  EXPECT_FALSE(replay::NextByte(&byte, &timed_out));
+  replay::TimedOut();
+  replay::ReaderWait(Answer::kKey, 1, "SHOW.VXC");
+  replay::Typed('x');
+  g_log.written = 0xFFFFFFFFu;
+  replay::Wrote(1, 2);
+  EXPECT_FALSE(replay::RunWrote(g_log, 1, 2));
+}
+
 TEST(Replay, AFullLogIsReplayedUpToTheLastWaitItHolds) {
   replay::Initialise(g_log);
   replay::Use(&g_log);
