@@ -114,6 +114,12 @@ class Watch {
     return 0;
   }
   bool Shows(const std::string& text) { return terminal_.WaitForText(text); }
+  // The watch ended with `code`, the terminal as a shell expects it.
+  void ExpectEnd(int code, const std::string& label = "") {
+    EXPECT_EQ(terminal_.WaitForExit(), code) << label << "\n" << terminal_.Capture();
+    ASSERT_TRUE(terminal_.WaitForText("AFTER-EXIT")) << terminal_.Capture();
+    EXPECT_EQ(terminal_.ProblemsAfterExit("AFTER-EXIT"), "") << terminal_.Capture();
+  }
   // A key typed, and what it leads to shown.
   bool TurnTo(const std::string& text) {
     terminal_.Type("x");
@@ -146,9 +152,7 @@ TEST(TerminalWatch, ASaveOnPageThreeShowsPageThreeWithTheNewText) {
     // terminal): the answer to a run ended before it came would be keys of the next.
     EXPECT_EQ(watch.Output().find("\x1b[6n"), std::string::npos);
     terminal.Keys({"C-\\\\"});
-    EXPECT_EQ(terminal.WaitForExit(), 131) << terminal.Capture();
-    ASSERT_TRUE(watch.Shows("AFTER-EXIT"));
-    EXPECT_EQ(terminal.ProblemsAfterExit("AFTER-EXIT"), "") << terminal.Capture();
+    watch.ExpectEnd(131);
   }
 }
 
@@ -179,11 +183,7 @@ TEST(TerminalWatch, KeysThatNoLongerFitStopAtTheLastWaitTheyReach) {
     EXPECT_EQ(terminal.CaptureScreen().Row(1), c.shown) << terminal.Capture();
     terminal.Type(c.typed, c.line);
     ASSERT_TRUE(watch.Shows(c.then_shown)) << terminal.Capture();
-    if (std::string(c.label) == "a page removed") {
-      EXPECT_EQ(terminal.WaitForExit(), 0) << "the run's end ends the watch";
-      ASSERT_TRUE(watch.Shows("AFTER-EXIT"));
-      EXPECT_EQ(terminal.ProblemsAfterExit("AFTER-EXIT"), "") << terminal.Capture();
-    }
+    if (std::string(c.label) == "a page removed") watch.ExpectEnd(0, "the run's end ends the watch");
   }
 }
 
@@ -205,9 +205,7 @@ TEST(TerminalWatch, ASaveOfACalledScriptComesBackIntoIt) {
   watch.Save("SHOW.VXC", "~CLEAR~#the menu#~MORE~~CALL PART 7 X~~CLEAR~#the menu, saved#~MORE~");
   ASSERT_TRUE(watch.Shows("the menu, saved")) << terminal.Capture();
   terminal.Keys({"C-c"});
-  EXPECT_EQ(terminal.WaitForExit(), 255) << terminal.Capture();
-  ASSERT_TRUE(watch.Shows("AFTER-EXIT"));
-  EXPECT_EQ(terminal.ProblemsAfterExit("AFTER-EXIT"), "") << terminal.Capture();
+  watch.ExpectEnd(255);
 }
 
 TEST(TerminalWatch, TheRunsOwnFilesAndEditorsLitterReloadNothing) {
