@@ -15,6 +15,7 @@
 #include "os/memory.h"
 #include "os/os.h"
 #include "terminal/keyboard.h"
+#include "terminal/replay.h"
 #include "terminal/tty.h"
 #include "terminal/wait.h"
 
@@ -204,6 +205,8 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
     }
     fd_ = fd;
     may_wait_ = !known || !S_ISREG(info.st_mode);  // a pipe or a device: a read may wait
+    // A watched run's own writing is no save of the author's.
+    if (known && mode == Mode::kOutput) replay::Wrote(info.st_dev, info.st_ino);
   }
   mode_ = mode;
   g_services.opened(this);

@@ -9,6 +9,7 @@
 #include "interpreter/product_texts.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/text_helpers.h"
+#include "interpreter/watch.h"
 #include "language/numbers.h"
 #include "language/script.h"
 #include "screen/colours.h"
@@ -44,6 +45,7 @@ bool AnswerInformationOption(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0) {
     WriteOut(
         "Usage: veltrax [SCRIPT [COLOUR [ANY]]]\n"
+        "   or: veltrax --watch SCRIPT [COLOUR]\n"
         "Runs a Veltrax command script on an 80 x 25 colour text window.\n"
         "\n"
         "  SCRIPT  the script file; \".VXC\" is added when its last part holds no\n"
@@ -52,6 +54,9 @@ bool AnswerInformationOption(int argc, char** argv) {
         "  COLOUR  the text colour of the run, 0 to 15 (16 to 255 blink); red\n"
         "          when missing or not a number.\n"
         "  ANY     any third word: no closing screen at the end.\n"
+        "  --watch run the script again whenever a file of its folder is saved,\n"
+        "          back at the page being read with the keys typed so far; the\n"
+        "          terminal's title tells the reload and vxcheck's findings.\n"
         "\n"
         "Scripts in code page 437 or UTF-8, with CR LF or LF line ends, run alike.\n"
         "Ctrl-C ends the innermost script of a chain, Ctrl-\\ every one of them.\n"
@@ -113,6 +118,7 @@ void ShowClosingScreen() {
 
 void StartInterpreter(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) _exit(0);
+  if (WatchAsked(argc, argv)) WatchScript(argc, argv);
   platform::SetCommandLine(argc, argv);
   platform::PrepareClock();
   console::Initialise();

@@ -44,7 +44,7 @@ void DateCommand(std::string_view, std::string_view) {
 // One key answers one prompt: a key without a character is taken whole, both its codes.
 void MoreCommand(std::string_view, std::string_view) {
   CenterText(kPromptRow, kMorePrompt);
-  pages::BeginReaderWait();
+  pages::BeginReaderWait(replay::Answer::kKey);
   if (console::ReadKeyNoEcho() == 0) console::ReadKeyNoEcho();
   pages::EndReaderWait();
 }
@@ -52,7 +52,7 @@ void MoreCommand(std::string_view, std::string_view) {
 void EnterCommand(std::string_view, std::string_view) {
   CenterText(kPromptRow, kEnterPrompt);
   BoundedString<255> dropped;
-  pages::BeginReaderWait();
+  pages::BeginReaderWait(replay::Answer::kLine);
   console::ReadInputLine(dropped);
   pages::EndReaderWait();
 }

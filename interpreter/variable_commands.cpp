@@ -25,7 +25,7 @@ void SetCommand(std::string_view, std::string_view argument) {
 void GetCommand(std::string_view, std::string_view argument) {
   Variable* variable = ResolveVariable(argument);
   if (variable == nullptr) return;
-  pages::BeginReaderWait();
+  pages::BeginReaderWait(replay::Answer::kLine);
   console::ReadInputLine(*variable);
   pages::EndReaderWait();
 }

@@ -53,6 +53,17 @@ int OpenFileInside(int, const char*, int, mode_t) {
   return -1;
 }
 
+// The page's levels share their state through its host, which copies it
+// from one instance to the next; no memory is shared between them.
+void* CreateShared(const char*, size_t, int* fd) {
+  *fd = -1;
+  return nullptr;
+}
+
+void* MapShared(int, size_t) { return nullptr; }
+
+void Unmap(void*, size_t) {}
+
 int Spawn(pid_t*, const char*, const posix_spawnattr_t*, char* const[], char* const[], bool) { return ENOSYS; }
 
 pid_t Fork() {

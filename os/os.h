@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace os {
@@ -41,6 +42,17 @@ int OpenSystemFile(const char* path);
 // posix_spawn, or posix_spawnp when `search_path`; returns 0 or an errno value.
 int Spawn(pid_t* child, const char* path, const posix_spawnattr_t* attributes, char* const argv[],
           char* const environment[], bool search_path = false);
+
+// Memory shared with the programs this one starts (the chain's state, a
+// watched run's log): a file of one fixed size whose size is sealed, so that
+// no program can shrink it under another's mapping, and that is kept open
+// across exec, so that its number can be handed on. Null where there is none.
+void* CreateShared(const char* name, size_t size, int* fd);
+// Maps the shared memory `fd` names when it is such a file of exactly `size`
+// bytes; null otherwise.
+void* MapShared(int fd, size_t size);
+// Unmaps what CreateShared or MapShared gave.
+void Unmap(void* memory, size_t size);
 
 // fork, for a helper process of this program; -1 when none may be made.
 pid_t Fork();

@@ -14,6 +14,7 @@
 #include "process/chain_memory.h"
 #include "process/lifecycle.h"
 #include "screen/screen_dump.h"
+#include "text/bounded_string.h"
 #include "terminal/display.h"
 #include "terminal/keyboard.h"
 
@@ -71,16 +72,6 @@ void Adopt(SharedState* state, bool owner, int level) {
 
 void Move(SharedState* state) { Use(state); }
 
-int ParseSetting(const char* text) {
-  if (text == nullptr || *text == '\0') return -1;
-  long value = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return -1;
-    value = value * 10 + (*p - '0');
-    if (value > 1000000) return -1;
-  }
-  return static_cast<int>(value);
-}
 
 }  // namespace memory
 
@@ -112,7 +103,7 @@ int Level() { return g_level; }
 bool MayStartAnother() {
   int limit = kDepthLimit;
   if (const char* setting = getenv("VELTRAX_DEPTH_LIMIT")) {
-    int value = memory::ParseSetting(setting);
+    int value = ParseSettingNumber(setting);
     if (value >= 1 && value < limit) limit = value;
   }
   if (g_level >= limit) return false;

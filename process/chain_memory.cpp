@@ -1,15 +1,11 @@
 // The chain's state in shared memory (memfd, VELTRAX_CONSOLE_FD): created by
 // the first program when it starts another, mapped by every program it starts.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "os/memory.h"
+#include "os/os.h"
 #include "process/chain.h"
 #include "process/chain_memory.h"
 #include "text/bounded_string.h"
@@ -21,7 +17,6 @@ namespace {
 
 using memory::Adopt;
 using memory::Move;
-using memory::ParseSetting;
 using memory::PrivateState;
 
 constexpr char kDescriptorSetting[] = "VELTRAX_CONSOLE_FD=";
@@ -57,28 +52,11 @@ void PublishDescriptor(char* setting) {
   environ = g_environment;
 }
 
-constexpr int kSizeSeals = F_SEAL_SHRINK | F_SEAL_GROW;
-
-// Only memory that no program can shrink or grow is mapped: a shrunk mapping
-// faults on the next access (SIGBUS).
-bool SizeSealed(int fd) {
-  int seals = fcntl(fd, F_GET_SEALS);
-  if (seals < 0) return false;
-  if ((seals & kSizeSeals) == kSizeSeals) return true;
-  return fcntl(fd, F_ADD_SEALS, kSizeSeals) == 0;
-}
-
 SharedState* MapDescriptor(int fd) {
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size != static_cast<off_t>(sizeof(SharedState)) || !SizeSealed(fd)) {
-    return nullptr;
-  }
-  void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (memory == MAP_FAILED) return nullptr;
-  auto* state = static_cast<SharedState*>(memory);
+  auto* state = static_cast<SharedState*>(os::MapShared(fd, sizeof(SharedState)));
+  if (state == nullptr) return nullptr;
   if (state->magic != kStateMagic || state->layout_size != sizeof(SharedState)) {
-    munmap(memory, sizeof(SharedState));
+    os::Unmap(state, sizeof(SharedState));
     return nullptr;
   }
   return state;
@@ -87,7 +65,7 @@ SharedState* MapDescriptor(int fd) {
 }  // namespace
 
 bool AttachOrCreateState() {
-  int inherited = ParseSetting(getenv("VELTRAX_CONSOLE_FD"));
+  int inherited = ParseSettingNumber(getenv("VELTRAX_CONSOLE_FD"));
   if (inherited >= 0) {
     if (SharedState* state = MapDescriptor(inherited)) {
       MakeStateSound(*state);
@@ -105,27 +83,22 @@ void ShareState() {
   if (!OwnsState() || g_share_tried) return;
   g_share_tried = true;
   // Kept open across exec on purpose: started programs map the same screen.
-  int fd = memfd_create("veltrax-console", MFD_ALLOW_SEALING);
-  if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0 &&
-      fcntl(fd, F_ADD_SEALS, kSizeSeals | F_SEAL_SEAL) == 0) {
-    void* memory = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory != MAP_FAILED) {
-      std::memcpy(memory, &PrivateState(), sizeof(SharedState));
-      Move(static_cast<SharedState*>(memory));
-      std::memcpy(g_descriptor_setting, kDescriptorSetting, sizeof kDescriptorSetting - 1);
-      size_t length = sizeof kDescriptorSetting - 1;
-      g_descriptor_setting[length + FormatDecimal(fd, g_descriptor_setting + length)] = '\0';
-      PublishDescriptor(g_descriptor_setting);
-      return;
-    }
+  int fd = -1;
+  if (void* memory = os::CreateShared("veltrax-console", sizeof(SharedState), &fd)) {
+    std::memcpy(memory, &PrivateState(), sizeof(SharedState));
+    Move(static_cast<SharedState*>(memory));
+    std::memcpy(g_descriptor_setting, kDescriptorSetting, sizeof kDescriptorSetting - 1);
+    size_t length = sizeof kDescriptorSetting - 1;
+    g_descriptor_setting[length + FormatDecimal(fd, g_descriptor_setting + length)] = '\0';
+    PublishDescriptor(g_descriptor_setting);
+    return;
   }
-  if (fd >= 0) close(fd);
   // A stale setting must not lead a started program to another screen.
   PublishDescriptor(nullptr);
 }
 
 void ReleaseState() {
-  if (&State() != &PrivateState()) munmap(&State(), sizeof(SharedState));
+  if (&State() != &PrivateState()) os::Unmap(&State(), sizeof(SharedState));
   CreateDetachedState();
 }
 

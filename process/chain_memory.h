@@ -17,7 +17,4 @@ void Adopt(SharedState* state, bool owner, int level);
 // The same state at another address, owner and level unchanged.
 void Move(SharedState* state);
 
-// A setting's decimal value, -1 when it is not a plain number up to 1000000.
-int ParseSetting(const char* text);
-
 }  // namespace console::memory

@@ -19,6 +19,7 @@
 #include "terminal/display.h"
 #include "terminal/keyboard.h"
 #include "terminal/recorder.h"
+#include "terminal/replay.h"
 #include "terminal/tty.h"
 #include "terminal/wait.h"
 
@@ -78,6 +79,7 @@ void OfferServicesToFiles() {
 
 void Initialise() {
   bool created = AttachOrCreateState();
+  replay::Attach();
   guest::Setup(created);
   keyboard::SetIdleLimit(guest::IdleLimitMs());
   process::Setup();
@@ -91,7 +93,10 @@ void Initialise() {
   recorder::Setup(&state.recording, program_invocation_short_name);
   pages::NameThisProgram(program_invocation_short_name);
   TakeTypedAhead();
-  if (created) {
+  // A watched run starts on a terminal its watcher has cleared: the cursor is
+  // at 1,1, and a question left unanswered when a run is ended must not come
+  // back to the next one as keys.
+  if (created && !replay::Attached()) {
     int column = 0;
     int row = 0;
     if (terminal::QueryCursor(&column, &row, &keyboard::Decoder())) {
@@ -164,6 +169,7 @@ uint8_t CursorRow() { return Screen().cursor_row; }
 // capture file, and a Ctrl-C cuts the capture where the tone stopped.
 void PauseMs(uint16_t milliseconds) {
   CheckBreak();
+  if (replay::Holding()) return;
   int64_t started_ms = os::NowMs();
   RenderOrFail(display::Render());
   bool sounding = speaker::Active();
@@ -176,7 +182,9 @@ void PauseMs(uint16_t milliseconds) {
   RenderOrFail(display::Working());
 }
 
-void StartTone(uint16_t frequency) { speaker::StartTone(frequency); }
+void StartTone(uint16_t frequency) {
+  if (!replay::Holding()) speaker::StartTone(frequency);
+}
 void StopTone() { speaker::StopTone(); }
 
 uint8_t ReadKeyNoEcho() {

@@ -53,9 +53,11 @@ void EndChild(int signal_number) {
   // The child did not fail; it is asked to end as a program is asked to end.
   bool forwarded = signal_number == SIGTERM || signal_number == SIGHUP || signal_number == SIGQUIT;
   kill(child, forwarded ? signal_number : SIGTERM);
-  for (int waited = 0; waited < kChildGraceMs; waited += 10) {
+  // Looked at every millisecond: a level of the chain ends in about one, and a
+  // watched run is ended, every level of it, before it starts again.
+  for (int waited = 0; waited < kChildGraceMs; ++waited) {
     if (waitpid(child, nullptr, WNOHANG) != 0) return;  // ended, or not ours any more
-    SleepMs(10);
+    SleepMs(1);
   }
   kill(child, SIGKILL);
   while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {

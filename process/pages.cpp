@@ -75,7 +75,8 @@ void WritePage(uint16_t number) {
 
 void NameThisProgram(std::string_view name) { g_name = name; }
 
-void BeginReaderWait() {
+void BeginReaderWait(replay::Answer answer) {
+  replay::ReaderWait(answer, console::Level(), g_name);
   console::ChainState& chain = console::State().chain;
   uint16_t page = ++chain.pages;
   WritePage(page);

@@ -53,17 +53,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   speaker::ReleaseDevice();
 
   posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) {
-    sigaddset(&defaults, signal_number);
-  }
-  sigset_t no_mask;
-  sigemptyset(&no_mask);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &no_mask);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  StartAttributes(&attributes);
 
   terminal::IgnoreBreak(true);
   pid_t child = 0;
@@ -109,6 +99,20 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
 }
 
 }  // namespace
+
+void StartAttributes(posix_spawnattr_t* attributes) {
+  posix_spawnattr_init(attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) {
+    sigaddset(&defaults, signal_number);
+  }
+  sigset_t no_mask;
+  sigemptyset(&no_mask);
+  posix_spawnattr_setsigdefault(attributes, &defaults);
+  posix_spawnattr_setsigmask(attributes, &no_mask);
+  posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
 
 void RunProgram(std::string_view path, std::string_view tail, ProgramKind kind) {
   BoundedString<kPathLimit> written(path.substr(0, kPathLimit));

@@ -1,6 +1,8 @@
 // Starting other programs and waiting for them, over the shared console.
 #pragma once
 
+#include <spawn.h>
+
 #include <string_view>
 
 namespace platform {
@@ -22,6 +24,10 @@ void RunProgram(std::string_view path, std::string_view tail,
 // mixtures of case (~DO "Veltrax.exe", ~CALL "VELTRAX.Exe", the conditional
 // calls "Veltrax.Exe"); file names ignore case, so all three are this program.
 void RunInterpreter(std::string_view tail);
+
+// Initialises `attributes` so that a program starts as it would from a shell:
+// the signals this one handles or ignores back at their defaults, none blocked.
+void StartAttributes(posix_spawnattr_t* attributes);
 
 // Runs the user's command shell ($SHELL, else /bin/sh), interactive and
 // without arguments, and waits for it.

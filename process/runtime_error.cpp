@@ -49,6 +49,10 @@ void WriteError(std::string_view text) {
 
 void ReportFailure(std::string_view subject, std::string_view reason) {
   if (isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) return;
+  WriteFailureLine(subject, reason);
+}
+
+void WriteFailureLine(std::string_view subject, std::string_view reason) {
   WriteError(program_invocation_short_name);
   WriteError(": ");
   if (!subject.empty()) {

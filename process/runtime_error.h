@@ -18,6 +18,8 @@ namespace platform {
 // standard output or standard error is not the terminal; the screen, which a
 // person at the terminal reads, says it already.
 void ReportFailure(std::string_view subject, std::string_view reason);
+// The same line whatever standard output is: for a failure before any screen.
+void WriteFailureLine(std::string_view subject, std::string_view reason);
 
 // ReportFailure, then the end of the program with `code`.
 [[noreturn]] void Fail(int code, std::string_view subject, std::string_view reason);

@@ -8,6 +8,7 @@
 #include "os/memory.h"
 #include "os/os.h"
 #include "terminal/recorder.h"
+#include "terminal/replay.h"
 #include "terminal/tty.h"
 
 namespace display {
@@ -49,6 +50,8 @@ bool Working() { return !g_broken; }
 
 bool Render() {
   if (g_screen == nullptr) return true;
+  // A watched run being brought back shows only the page it comes back to.
+  if (replay::Holding()) return !g_broken;
   // The recording is drawn as a terminal of 80 x 25 shows it, headless or not.
   if (recorder::Active()) {
     recorder::Frame(*g_screen);

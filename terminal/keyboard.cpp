@@ -7,12 +7,15 @@
 
 #include "os/os.h"
 #include "terminal/recorder.h"
+#include "terminal/replay.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/tty.h"
 #include "terminal/wait.h"
 
 namespace keyboard {
 namespace {
+
+constexpr uint8_t kEtx = 0x03;  // Ctrl-C as a byte (ASCII ETX)
 
 keys::KeyDecoder g_decoder{terminal::OwnKeys};
 bool g_input_ended = false;
@@ -23,6 +26,17 @@ int64_t Earlier(int64_t a, int64_t b) {
   if (a < 0) return b;
   if (b < 0) return a;
   return a < b ? a : b;
+}
+
+// A key of a watched run's replay, fed as it was typed.
+bool FeedReplayed() {
+  uint8_t byte;
+  bool then_time_out = false;
+  if (!replay::NextByte(&byte, &then_time_out)) return false;
+  int64_t now = os::NowMs();
+  g_decoder.Feed(byte, now);
+  if (then_time_out) g_decoder.Tick(now + keys::kEscapeTimeoutMs);
+  return true;
 }
 
 }  // namespace
@@ -48,6 +62,7 @@ bool NextKey(keys::Key* key) {
   int64_t idle_deadline = g_idle_limit_ms > 0 ? os::NowMs() + g_idle_limit_ms : -1;
   while (true) {
     if (terminal::g_break_requested) {
+      replay::Typed(kEtx);  // logged as the byte a piped Ctrl-C is
       *key = keys::Key{keys::Key::kBreak, 0};
       return true;
     }
@@ -56,11 +71,13 @@ bool NextKey(keys::Key* key) {
       return true;
     }
     if (g_input_ended || g_idle_passed) return false;
+    if (FeedReplayed()) continue;
     terminal::WaitEnd end = terminal::Wait(STDIN_FILENO, Earlier(g_decoder.Deadline(), idle_deadline));
     if (end == terminal::WaitEnd::kBreak) continue;
     if (end == terminal::WaitEnd::kDeadline) {
       int64_t now = os::NowMs();
       if (idle_deadline >= 0 && now >= idle_deadline) g_idle_passed = true;
+      if (g_decoder.Deadline() >= 0 && now >= g_decoder.Deadline()) replay::TimedOut();
       g_decoder.Tick(now);
       continue;
     }
@@ -68,6 +85,7 @@ bool NextKey(keys::Key* key) {
     ssize_t count = read(STDIN_FILENO, &byte, 1);
     if (count == 1) {
       recorder::Input(&byte, 1);
+      replay::Typed(byte);
       g_decoder.Feed(byte, os::NowMs());
       if (idle_deadline >= 0) idle_deadline = os::NowMs() + g_idle_limit_ms;
     } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {

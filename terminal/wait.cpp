@@ -11,6 +11,13 @@
 #include "terminal/tty.h"
 
 namespace terminal {
+namespace {
+
+int g_watched = -1;
+
+}  // namespace
+
+void AlsoWatch(int fd) { g_watched = fd; }
 
 WaitEnd Wait(int fd, int64_t deadline_ms, bool break_ends) {
   sigset_t blocked;
@@ -37,8 +44,12 @@ WaitEnd Wait(int fd, int64_t deadline_ms, bool break_ends) {
       if (left < 0) left = 0;
     }
     // Past the deadline input is still looked at once: what came first is taken first.
-    struct pollfd input = {fd, POLLIN, 0};
-    int ready = left == 0 && fd < 0 ? 0 : os::Poll(fd >= 0 ? &input : nullptr, fd >= 0 ? 1 : 0, left, &waiting);
+    struct pollfd descriptors[2] = {{fd, POLLIN, 0}, {g_watched, POLLIN, 0}};
+    int ready = left == 0 && fd < 0 && g_watched < 0 ? 0 : os::Poll(descriptors, 2, left, &waiting);
+    if (ready > 0 && descriptors[0].revents == 0) {
+      end = WaitEnd::kWatched;
+      break;
+    }
     if (ready > 0 || (ready < 0 && errno != EINTR)) {
       end = WaitEnd::kReady;
       break;

@@ -121,3 +121,16 @@ inline size_t FormatDecimal(int64_t value, char* out) {
   while (count > 0) out[length++] = digits[--count];
   return length;
 }
+
+// The number a setting of the environment holds: decimal digits only, up to a
+// million; -1 for anything else, or none.
+inline int ParseSettingNumber(const char* text) {
+  if (text == nullptr || *text == '\0') return -1;
+  long value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    value = value * 10 + (*p - '0');
+    if (value > 1000000) return -1;
+  }
+  return static_cast<int>(value);
+}

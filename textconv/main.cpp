@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     console::SetForeground(screen::kGreen);
     console::WriteText(script_name);
     console::WriteText(" already exist, overwrite it? Y/N ");
-    pages::BeginReaderWait();
+    pages::BeginReaderWait(replay::Answer::kKey);
     uint8_t key = console::ReadKeyNoEcho();
     pages::EndReaderWait();
     if (key != 'Y' && key != 'y') process::Exit(0);

@@ -44,6 +44,13 @@ TEST(Failures, EveryProgramSaysWhyOnStandardError) {
       {"a level that fails changes nothing for its caller", vxtest::ScriptRun("~CALL MISSING 7 X~#after#"), 0,
        "veltrax: MISSING.VXC: No such file or directory\n"},
       {"a script that ends well says nothing", vxtest::ScriptRun("#fine#"), 0, ""},
+      {"--watch without a script", vxtest::ScriptRun().Arguments({"--watch"}), 2,
+       "veltrax: usage: veltrax --watch SCRIPT [COLOUR]\n"},
+      {"--watch with a word too many", vxtest::ScriptRun("#x#").Arguments({"--watch", "DEMO", "7", "X"}), 2,
+       "veltrax: usage: veltrax --watch SCRIPT [COLOUR]\n"},
+      {"--watch in a folder that is not there", vxtest::ScriptRun().Arguments({"--watch", "NODIR/DEMO"}), 1,
+       "veltrax: NODIR: No such file or directory\n"},
+      {"--watch headless ends as its run", vxtest::ScriptRun("#fine#").Arguments({"--watch", "DEMO", "7"}), 0, ""},
   };
   for (const Case& c : kCases) {
     vxtest::RunResult result = c.run.Run();

@@ -169,7 +169,7 @@ std::string CompareWithDump(const TerminalScreen& terminal, const Screen& dump) 
 Tmux::Tmux(int columns, int rows, const std::vector<std::string>& environment) : columns_(columns) {
   static int sessions = 0;
   socket_ = "vxtest-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-  std::string settings = "env -u VELTRAX_CONSOLE_FD -u VELTRAX_SCREEN_DUMP -u COLORTERM TERM=xterm-256color";
+  std::string settings = "env -u VELTRAX_CONSOLE_FD -u VELTRAX_WATCH_FD -u VELTRAX_SCREEN_DUMP -u COLORTERM TERM=xterm-256color";
   for (const std::string& setting : environment) settings += " " + ShellQuote(setting);
   std::string shell = settings + " PS1='$ ' bash --norc --noprofile";
   Output(Command("-f /dev/null new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
@@ -234,6 +234,12 @@ std::string Tmux::PaneTty() const {
 
 bool Tmux::CursorVisible() const {
   return Output(Command("display-message -p -t t '#{cursor_flag}'")).rfind("1", 0) == 0;
+}
+
+std::string Tmux::PaneTitle() const {
+  std::string title = Output(Command("display-message -p -t t '#{pane_title}'"));
+  if (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
 }
 
 void Tmux::Resize(int columns, int rows) {

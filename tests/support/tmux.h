@@ -63,6 +63,7 @@ class Tmux {
   TerminalScreen CaptureScreen() const;
   void CursorPosition(int* column, int* row) const;  // 1-based
   bool CursorVisible() const;
+  std::string PaneTitle() const;  // as the programs set it (OSC 2)
   std::string PaneTty() const;  // the terminal device the programs run on
   void Resize(int columns, int rows);
 
