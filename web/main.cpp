@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "web/cast.h"
+#include "web/command_line.h"
 #include "web/files.h"
 #include "web/live/live_main.h"
 #include "web/page.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kExitWritten = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 constexpr const char* kVersion = "vxweb " VELTRAX_VERSION " (Veltrax recordings as web pages)\n";
 constexpr const char* kUsage =
@@ -38,16 +38,9 @@ constexpr const char* kHelp =
     "Exit code: 0 written, 1 not written, 2 a wrong command line.\n"
     "See vxweb(1).\n";
 
-void Say(const std::string& line) {
-  std::string text = "vxweb: " + line + "\n";
-  std::fwrite(text.data(), 1, text.size(), stderr);
-}
+using web::Say;
 
-int Usage(const std::string& reason) {
-  Say(reason);
-  std::fputs(kUsage, stderr);
-  return kExitUsage;
-}
+int Usage(const std::string& reason) { return web::Usage(reason, kUsage); }
 
 std::string BaseName(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -73,24 +66,10 @@ int main(int argc, char** argv) {
     return kExitWritten;
   }
   if (argc >= 2 && std::strcmp(argv[1], "--live") == 0) return web::live::RunLive(argc - 1, argv + 1);
-  std::vector<std::string> names;
-  std::string page_path;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (!options_end && argument == "--") {
-      options_end = true;
-    } else if (!options_end && (argument == "-o" || argument == "--output")) {
-      if (i + 1 >= argc) return Usage(argument + " needs the name of the page");
-      if (!page_path.empty()) return Usage("one page at a time");
-      page_path = argv[++i];
-      if (page_path.empty()) return Usage("the page's name is empty");
-    } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
-      return Usage("unknown option " + argument);
-    } else {
-      names.push_back(argument);
-    }
-  }
+  web::CommandLine command_line = web::ReadCommandLine(argc, argv);
+  if (!command_line.refused.empty()) return Usage(command_line.refused);
+  const std::vector<std::string>& names = command_line.words;
+  std::string page_path = command_line.page_path;
   if (names.empty()) return Usage("no recording given");
   if (names.size() > 1) return Usage("one recording at a time");
   const std::string& recording_path = names[0];

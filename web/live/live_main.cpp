@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fonts/psf_font.h"
+#include "web/command_line.h"
 #include "web/files.h"
 #include "web/live/folder.h"
 #include "web/live/live_page.h"
@@ -17,20 +18,12 @@ namespace {
 
 constexpr int kExitWritten = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage = "Usage: vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [-o PAGE.html]\n";
 
-void Say(const std::string& line) {
-  std::string text = "vxweb: " + line + "\n";
-  std::fwrite(text.data(), 1, text.size(), stderr);
-}
+using web::Say;
 
-int Usage(const std::string& reason) {
-  Say(reason);
-  std::fputs(kUsage, stderr);
-  return kExitUsage;
-}
+int Usage(const std::string& reason) { return web::Usage(reason, kUsage); }
 
 std::string BaseName(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -52,24 +45,10 @@ std::string DefaultPage(const std::string& script) {
 }  // namespace
 
 int RunLive(int argc, char** argv) {
-  std::vector<std::string> words;
-  std::string page_path;
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string argument = argv[i];
-    if (!options_end && argument == "--") {
-      options_end = true;
-    } else if (!options_end && (argument == "-o" || argument == "--output")) {
-      if (i + 1 >= argc) return Usage(argument + " needs the name of the page");
-      if (!page_path.empty()) return Usage("one page at a time");
-      page_path = argv[++i];
-      if (page_path.empty()) return Usage("the page's name is empty");
-    } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
-      return Usage("unknown option " + argument);
-    } else {
-      words.push_back(argument);
-    }
-  }
+  web::CommandLine command_line = web::ReadCommandLine(argc, argv);
+  if (!command_line.refused.empty()) return Usage(command_line.refused);
+  const std::vector<std::string>& words = command_line.words;
+  std::string page_path = command_line.page_path;
   if (words.empty()) return Usage("no folder given");
   if (words.size() < 2) return Usage("no script given");
   if (words.size() > 4) return Usage("more words than SCRIPT COLOUR ANY");

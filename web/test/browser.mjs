@@ -9,11 +9,11 @@
 // The browser is Debian's chromium: --chromium, else VELTRAX_CHROMIUM, else
 // chromium on PATH. A screenshot of one chapter goes to ARTIFACTS/chapter.png.
 import { spawnSync } from "node:child_process";
-import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { requirePackage } from "./modules.mjs";
+import { findChromium, requirePackage } from "./modules.mjs";
 import { kColumns, kRows, kVgaPalette, parseDump, replayMarkers } from "./replay.mjs";
 
 const kTimeLimitSeconds = 150;
@@ -54,20 +54,6 @@ function parseArguments(argv) {
   return options;
 }
 
-function findChromium(option) {
-  const named = option ?? process.env.VELTRAX_CHROMIUM;
-  if (named) return named;
-  for (const folder of (process.env.PATH ?? "").split(delimiter)) {
-    const candidate = join(folder, "chromium");
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {
-      // not in this folder
-    }
-  }
-  throw new Error("chromium not found on PATH (scripts/setup-debian installs it; or set VELTRAX_CHROMIUM)");
-}
 
 // The page's own text and markup say it needs nothing from outside.
 function checkStandsAlone(html) {

@@ -3,26 +3,14 @@
 // standard input, the page opened in headless chromium with the same keys
 // typed as keyboard events. For the live page's test and its benchmark.
 import { spawnSync } from "node:child_process";
-import { accessSync, constants, cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { delimiter, join, relative } from "node:path";
+import { join, relative } from "node:path";
 import { pathToFileURL } from "node:url";
-import { requirePackage } from "./modules.mjs";
+import { findChromium, requirePackage } from "./modules.mjs";
 
-export function findChromium(option) {
-  const named = option ?? process.env.VELTRAX_CHROMIUM;
-  if (named) return named;
-  for (const folder of (process.env.PATH ?? "").split(delimiter)) {
-    const candidate = join(folder, "chromium");
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {
-      // not in this folder
-    }
-  }
-  throw new Error("chromium not found on PATH (scripts/setup-debian installs it; or set VELTRAX_CHROMIUM)");
-}
+export { findChromium };
+
 
 export function launch(chromium) {
   const puppeteer = requirePackage("puppeteer-core");
