@@ -1,8 +1,7 @@
 // Buffered output to one file descriptor, and the escapes of JSON and URIs.
 #include "checker/output.h"
 
-#include <unistd.h>
-
+#include "os/descriptor_io.h"
 #include "text/bounded_string.h"
 #include "text/utf8.h"
 
@@ -73,12 +72,7 @@ void Output::AddUriPath(std::string_view path) {
 }
 
 void Output::Flush() {
-  size_t done = 0;
-  while (done < size_) {
-    ssize_t count = write(fd_, buffer_ + done, size_ - done);
-    if (count <= 0) break;
-    done += static_cast<size_t>(count);
-  }
+  platform::WriteAll(fd_, buffer_, size_);
   size_ = 0;
 }
 

@@ -72,7 +72,6 @@ void Adopt(SharedState* state, bool owner, int level) {
 
 void Move(SharedState* state) { Use(state); }
 
-
 }  // namespace memory
 
 void MakeStateSound(SharedState& state) {

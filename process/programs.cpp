@@ -30,15 +30,11 @@ namespace platform {
 namespace {
 
 constexpr size_t kPathLimit = 79;
-constexpr int kMaxWords = kTailLimit / 2 + 2;
 
 void Spawn(const char* executable, const char* argument_zero, std::string_view tail,
            ProgramKind kind) {
-  char storage[kTailLimit * 2 + 2];
-  char* argv[kMaxWords + 2];
-  argv[0] = const_cast<char*>(argument_zero);
-  int count = SplitWords(tail.substr(0, kTailLimit), storage, argv + 1, kMaxWords);
-  argv[count + 1] = nullptr;
+  StartedWords words;
+  SplitStartedWords(argument_zero, tail, &words);
   if (!console::MayStartAnother()) return;  // as deep as a chain may go: a start that fails
 
   console::ShareState();
@@ -61,7 +57,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   sigset_t previous;
   process::FatalSignals(&fatal);
   sigprocmask(SIG_BLOCK, &fatal, &previous);
-  int started = os::Spawn(&child, executable, &attributes, argv, environ);
+  int started = os::Spawn(&child, executable, &attributes, words.argv, environ);
   if (started == 0) process::ChildStarted(child);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   posix_spawnattr_destroy(&attributes);

@@ -22,20 +22,16 @@ namespace platform {
 namespace {
 
 constexpr size_t kPathLimit = 79;
-constexpr int kMaxWords = kTailLimit / 2 + 2;
 
 void StartLevel(const char* argument_zero, std::string_view tail) {
-  char storage[kTailLimit * 2 + 2];
-  char* argv[kMaxWords + 2];
-  argv[0] = const_cast<char*>(argument_zero);
-  int count = SplitWords(tail.substr(0, kTailLimit), storage, argv + 1, kMaxWords);
-  argv[count + 1] = nullptr;
+  StartedWords words;
+  SplitStartedWords(argument_zero, tail, &words);
   if (!console::MayStartAnother()) return;  // as deep as a chain may go: a start that fails
 
   console::Render();
   console::GiveTypedAhead();
   terminal::IgnoreBreak(true);
-  page_host::Start(argv, count + 1);
+  page_host::Start(words.argv, words.count);
   // Whatever the level did to the state, it is sound again.
   console::MakeStateSound(console::State());
   if (console::State().chain.quitting) process::EndChain(console::State().chain.quitting);

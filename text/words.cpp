@@ -16,3 +16,10 @@ int SplitWords(std::string_view text, char* storage, char** words, int capacity)
   }
   return count;
 }
+
+void SplitStartedWords(const char* argument_zero, std::string_view tail, StartedWords* out) {
+  constexpr int kMostWords = static_cast<int>(sizeof out->argv / sizeof out->argv[0]) - 2;
+  out->argv[0] = const_cast<char*>(argument_zero);
+  out->count = 1 + SplitWords(tail.substr(0, kTailLimit), out->storage, out->argv + 1, kMostWords);
+  out->argv[out->count] = nullptr;
+}

@@ -186,11 +186,7 @@ std::string InlineStyle(std::string_view style) {
 std::string MakePage(const Cast& cast, std::string_view recording, const PlayerBundle& player,
                      std::string_view fallback_title) {
   std::string title = HtmlText(ShowTitle(cast, fallback_title));
-  struct Field {
-    std::string_view name;
-    std::string value;
-  };
-  const Field kFields[] = {
+  const TemplateField kFields[] = {
       {"VERSION", VELTRAX_VERSION},
       {"TITLE", title},
       {"PLAYER_STYLE", InlineStyle(player.style)},
@@ -201,10 +197,14 @@ std::string MakePage(const Cast& cast, std::string_view recording, const PlayerB
       {"ROWS", std::to_string(cast.height)},
       {"POSTER", ScriptJsonString(Poster(cast))},
   };
-  // One pass over the template, so that no filled-in text is read again.
-  std::string_view page_template = kPageTemplate;
+  return FillTemplate(kPageTemplate, kFields);
+}
+
+std::string FillTemplate(std::string_view page_template, std::span<const TemplateField> fields) {
+  size_t filled = 0;
+  for (const TemplateField& field : fields) filled += field.value.size();
   std::string page;
-  page.reserve(page_template.size() + recording.size() * 11 / 10 + player.script.size() + player.style.size());
+  page.reserve(page_template.size() + filled);
   size_t at = 0;
   while (at < page_template.size()) {
     size_t open = page_template.find('@', at);
@@ -212,8 +212,8 @@ std::string MakePage(const Cast& cast, std::string_view recording, const PlayerB
     size_t close = page_template.find('@', open + 1);
     if (close == std::string_view::npos) break;
     std::string_view name = page_template.substr(open + 1, close - open - 1);
-    const Field* field = nullptr;
-    for (const Field& candidate : kFields) {
+    const TemplateField* field = nullptr;
+    for (const TemplateField& candidate : fields) {
       if (candidate.name == name) field = &candidate;
     }
     if (field == nullptr) {

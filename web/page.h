@@ -2,6 +2,7 @@
 // one HTML file that needs nothing else.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,16 @@ std::string ScriptJsonString(std::string_view utf8);
 // only stand in strings, regular expressions and comments).
 std::string InlineScript(std::string_view script);
 std::string InlineStyle(std::string_view style);
+
+// A mark @NAME@ of a page's template, and the text it stands for.
+struct TemplateField {
+  std::string_view name;
+  std::string value;
+};
+
+// The template with each mark of `fields` filled in, in one pass, so that no
+// filled-in text is read as a mark again; any other "@" stays as it is.
+std::string FillTemplate(std::string_view page_template, std::span<const TemplateField> fields);
 
 // The page is titled with the show's title: the recording's, else the script
 // of its first page (from the marker "Page N - NAME"), else `fallback_title`.

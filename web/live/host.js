@@ -15,12 +15,6 @@
   const kCursorTop = 13;          // the cursor's scan lines in 16-line cells
   const kCursorBottom = 14;
   const kAsyncifyBytes = 65536;   // the asyncify build's saved stack, a page of memory
-  const kPalette = [
-    [0x00, 0x00, 0x00], [0x00, 0x00, 0xaa], [0x00, 0xaa, 0x00], [0x00, 0xaa, 0xaa],
-    [0xaa, 0x00, 0x00], [0xaa, 0x00, 0xaa], [0xaa, 0x55, 0x00], [0xaa, 0xaa, 0xaa],
-    [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
-    [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
-  ];
 
   // WASI's numbers.
   const E = { SUCCESS: 0, AGAIN: 6, BADF: 8, EXIST: 20, INVAL: 28, ISDIR: 31, NOENT: 44, NOSPC: 51, NOSYS: 52,
@@ -150,7 +144,7 @@
   const context = canvas.getContext("2d");
   const image = context.createImageData(kColumns * kCellWidth, kRows * kCellHeight);
   const pixels = new Uint32Array(image.data.buffer);
-  const colours = kPalette.map(([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0);
+  const colours = show.palette.map(([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0);
   const textRows = [];
   const textBox = document.getElementById("screen-text");
   for (let row = 0; row < kRows; row += 1) {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 
+#include "screen/colours.h"
 #include "web/page.h"
 
 namespace web::live {
@@ -18,29 +18,6 @@ extern const char kAsyncifyModule[];
 namespace {
 
 std::string JsonName(std::string_view bytes) { return ScriptJsonString(OneCharacterAByte(bytes)); }
-
-struct Mark {
-  std::string_view mark;
-  const std::string& text;
-};
-
-// The template filled in one pass, so that no filling is read as a mark.
-std::string Fill(std::string_view page, std::initializer_list<Mark> marks) {
-  std::string out;
-  size_t done = 0;
-  for (size_t at = page.find('@'); at != std::string_view::npos; at = page.find('@', at + 1)) {
-    for (const Mark& mark : marks) {
-      if (page.compare(at, mark.mark.size(), mark.mark) != 0) continue;
-      out.append(page.substr(done, at - done));
-      out += mark.text;
-      done = at + mark.mark.size();
-      at = done - 1;
-      break;
-    }
-  }
-  out.append(page.substr(done));
-  return out;
-}
 
 }  // namespace
 
@@ -96,7 +73,12 @@ std::string MakeLivePage(const LiveShow& show) {
   for (size_t i = 0; i < show.arguments.size(); ++i) json += (i > 0 ? "," : "") + JsonName(show.arguments[i]);
   json += "],\"font\":\"";
   json += Base64(std::string_view(reinterpret_cast<const char*>(show.font->rows), sizeof show.font->rows));
-  json += "\",\"folders\":[";
+  json += "\",\"palette\":[";
+  for (const screen::Rgb& colour : screen::kVgaPalette) {
+    json += &colour == screen::kVgaPalette ? "[" : ",[";
+    json += std::to_string(colour.red) + "," + std::to_string(colour.green) + "," + std::to_string(colour.blue) + "]";
+  }
+  json += "],\"folders\":[";
   for (size_t i = 0; i < show.folder->folders.size(); ++i) {
     json += (i > 0 ? "," : "") + JsonName(show.folder->folders[i]);
   }
@@ -111,7 +93,9 @@ std::string MakeLivePage(const LiveShow& show) {
   json += kAsyncifyModule;
   json += "\"}";
 
-  return Fill(kLiveTemplate, {{"@TITLE@", HtmlText(show.title)}, {"@SHOW@", json}, {"@HOST@", InlineScript(kLiveHost)}});
+  const TemplateField kFields[] = {
+      {"TITLE", HtmlText(show.title)}, {"SHOW", json}, {"HOST", InlineScript(kLiveHost)}};
+  return FillTemplate(kLiveTemplate, kFields);
 }
 
 }  // namespace web::live
