@@ -1,5 +1,6 @@
 // Tones in the page: each one the page plays as a square wave through Web
-// Audio and lists for its hook. The program keeps the time, as on Linux.
+// Audio for its length and lists for its hook. The program keeps the time, as
+// on Linux.
 #include "devices/speaker.h"
 
 #include "os/page_host.h"
@@ -14,6 +15,7 @@ uint16_t g_frequency = 0;
 
 }  // namespace
 
+// The page records nothing: its tones are heard, and listed for its hook.
 void Setup(uint8_t*) {}
 
 void StartTone(uint16_t frequency) {
@@ -25,11 +27,11 @@ void StopTone() { g_active = false; }
 
 bool Active() { return g_active; }
 
-void Capture(uint16_t milliseconds) {
+void SoundFor(uint16_t milliseconds) {
   if (g_frequency >= kLowestSounding && milliseconds > 0) page_host::Tone(g_frequency, milliseconds);
 }
 
-void CutCapture(int64_t milliseconds) {
+void CutAfter(int64_t milliseconds) {
   if (g_frequency >= kLowestSounding) page_host::CutTone(static_cast<uint32_t>(milliseconds < 0 ? 0 : milliseconds));
 }
 

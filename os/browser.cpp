@@ -71,6 +71,26 @@ pid_t Fork() {
   return -1;
 }
 
+pid_t StartHelper(const char*, char* const[], const int[], int) {
+  errno = ENOSYS;
+  return -1;
+}
+
+void EndHelper(pid_t) {}
+
+void ReapHelper(pid_t) {}
+
+// The page's levels have no pipes between them.
+bool MakePipe(int*, int*) {
+  errno = ENOSYS;
+  return false;
+}
+
+bool WriteWithoutWaiting(int) { return false; }
+
+// The page's memory never shrinks.
+void Discard(void*, size_t) {}
+
 void Exit(int code) { _exit(code); }
 
 // A Ctrl-C reaches only the level the page runs, and only through its waits.

@@ -75,6 +75,23 @@ pid_t Fork() {
   return -1;
 }
 
+pid_t StartHelper(const char*, char* const[], const int[], int) {
+  errno = ENOENT;
+  return -1;
+}
+
+void EndHelper(pid_t) {}
+
+void ReapHelper(pid_t) {}
+
+// There is no process to speak to.
+bool MakePipe(int*, int*) {
+  errno = EMFILE;
+  return false;
+}
+
+bool WriteWithoutWaiting(int) { return false; }
+
 void Exit(int code) {
   if (fuzzing::g_exit_handler != nullptr) fuzzing::g_exit_handler(code);
   _exit(code);

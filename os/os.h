@@ -1,7 +1,9 @@
 // The operating-system calls whose effect a fuzzing run must not have: the
-// clock and every wait, opening the product's files, starting processes and
-// ending this one. One interface, two implementations chosen when linking:
-// posix.cpp for the programs, fuzzing.cpp for the fuzz targets.
+// clock and every wait, opening the product's files and using them, starting
+// processes and ending this one. One interface, implementations chosen when
+// linking: posix.cpp for the programs, fuzzing.cpp for the fuzz targets,
+// browser.cpp for the page; what they do alike is in descriptors.cpp (all
+// three) and shared_memory.cpp (the first two).
 #pragma once
 
 #include <poll.h>
@@ -54,8 +56,44 @@ void* MapShared(int fd, size_t size);
 // Unmaps what CreateShared or MapShared gave.
 void Unmap(void* memory, size_t size);
 
+// Gives the pages of `memory` back: they read as zeros when next touched.
+// For a large private copy that is not needed once it has been shared.
+void Discard(void* memory, size_t size);
+
 // fork, for a helper process of this program; -1 when none may be made.
 pid_t Fork();
+
+// Starts the helper program `name` installed with this one (in
+// ../libexec/veltrax/ from the folder of the running executable) with the
+// words `arguments` (its name first, then a null), this environment, standard
+// input, output and error on /dev/null, and `descriptors` as its 3, 4, ...
+// and no other. Every signal is at its default, SIGINT blocked: the helper
+// ignores Ctrl-C, which is its caller's to answer. The child's process
+// number, or -1 with errno set.
+pid_t StartHelper(const char* name, char* const arguments[], const int descriptors[], int count);
+// Ends a helper at once and waits for its end.
+void EndHelper(pid_t child);
+// Collects the end of a helper that has ended by itself, without waiting.
+void ReapHelper(pid_t child);
+
+// A pipe, both ends close-on-exec.
+bool MakePipe(int* read_end, int* write_end);
+// Writing to `fd` never waits from now on: a full pipe refuses (EAGAIN).
+bool WriteWithoutWaiting(int fd);
+
+// read, write and close as they stand; async-signal-safe.
+ssize_t Read(int fd, void* buffer, size_t size);
+ssize_t Write(int fd, const void* data, size_t size);
+void Close(int fd);
+
+// A file's size; -1 with errno set on failure.
+int64_t FileSize(int fd);
+// The whole of `size` bytes read or written at `offset` (pread, pwrite),
+// a short transfer carried on; false with errno set on failure.
+bool ReadAt(int fd, void* buffer, size_t size, int64_t offset);
+bool WriteAt(int fd, const void* data, size_t size, int64_t offset);
+// Cuts the file to `size` bytes.
+bool Truncate(int fd, int64_t size);
 
 // Ends the program with `code`; nothing after it runs.
 [[noreturn]] void Exit(int code);

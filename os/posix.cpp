@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -62,6 +63,96 @@ int Spawn(pid_t* child, const char* path, const posix_spawnattr_t* attributes, c
 }
 
 pid_t Fork() { return fork(); }
+
+namespace {
+
+// PREFIX/libexec/veltrax/NAME, PREFIX the folder above the executable's.
+bool HelperPath(const char* name, char* path, size_t capacity) {
+  constexpr char kHelperFolder[] = "/libexec/veltrax/";
+  ssize_t length = readlink("/proc/self/exe", path, capacity);
+  if (length <= 0 || static_cast<size_t>(length) >= capacity) return false;
+  path[length] = '\0';
+  for (int cut = 0; cut < 2; ++cut) {
+    char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) return false;
+    *slash = '\0';
+  }
+  size_t used = std::strlen(path);
+  size_t name_length = std::strlen(name);
+  if (used + sizeof kHelperFolder + name_length > capacity) return false;
+  std::memcpy(path + used, kHelperFolder, sizeof kHelperFolder - 1);
+  std::memcpy(path + used + sizeof kHelperFolder - 1, name, name_length + 1);
+  return true;
+}
+
+}  // namespace
+
+pid_t StartHelper(const char* name, char* const arguments[], const int descriptors[], int count) {
+  constexpr int kMostDescriptors = 8;
+  char path[4096];
+  if (count > kMostDescriptors || !HelperPath(name, path, sizeof path)) {
+    errno = ENOENT;
+    return -1;
+  }
+  // Copies above 3 + count first, so that no descriptor is overwritten by
+  // another's before it has reached its place.
+  int above[kMostDescriptors];
+  int made = 0;
+  for (; made < count; ++made) {
+    above[made] = fcntl(descriptors[made], F_DUPFD_CLOEXEC, 3 + count);
+    if (above[made] < 0) break;
+  }
+  pid_t child = -1;
+  int error = EMFILE;
+  if (made == count) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    for (int i = 0; i < count; ++i) posix_spawn_file_actions_adddup2(&actions, above[i], 3 + i);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &interrupt);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    error = posix_spawn(&child, path, &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  for (int i = 0; i < made; ++i) close(above[i]);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return child;
+}
+
+void EndHelper(pid_t child) {
+  kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void ReapHelper(pid_t child) { waitpid(child, nullptr, WNOHANG); }
+
+bool MakePipe(int* read_end, int* write_end) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  *read_end = ends[0];
+  *write_end = ends[1];
+  return true;
+}
+
+bool WriteWithoutWaiting(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
 
 void Exit(int code) { _exit(code); }
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "os/os.h"
 
 namespace os {
@@ -46,5 +48,14 @@ void* CreateShared(const char* name, size_t size, int* fd) {
 }
 
 void Unmap(void* memory, size_t size) { munmap(memory, size); }
+
+// Only the whole pages inside `memory` go: the bytes around them may be another's.
+void Discard(void* memory, size_t size) {
+  long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  uintptr_t first = (reinterpret_cast<uintptr_t>(memory) + static_cast<uintptr_t>(page) - 1) & ~static_cast<uintptr_t>(page - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + size) & ~static_cast<uintptr_t>(page - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
 
 }  // namespace os

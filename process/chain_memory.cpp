@@ -87,6 +87,8 @@ void ShareState() {
   if (void* memory = os::CreateShared("veltrax-console", sizeof(SharedState), &fd)) {
     std::memcpy(memory, &PrivateState(), sizeof(SharedState));
     Move(static_cast<SharedState*>(memory));
+    // The copy left behind would stay this level's own memory while it waits.
+    os::Discard(&PrivateState(), sizeof(SharedState));
     std::memcpy(g_descriptor_setting, kDescriptorSetting, sizeof kDescriptorSetting - 1);
     size_t length = sizeof kDescriptorSetting - 1;
     g_descriptor_setting[length + FormatDecimal(fd, g_descriptor_setting + length)] = '\0';

@@ -165,18 +165,18 @@ uint8_t TextAttribute() { return g_attribute; }
 uint8_t CursorColumn() { return Screen().cursor_column; }
 uint8_t CursorRow() { return Screen().cursor_row; }
 
-// Between StartTone and StopTone the pause is the tone's length: it goes to the
-// capture file, and a Ctrl-C cuts the capture where the tone stopped.
+// Between StartTone and StopTone the pause is the tone's length: the speaker
+// records or plays it, and a Ctrl-C cuts it where the tone stopped.
 void PauseMs(uint16_t milliseconds) {
   CheckBreak();
   if (replay::Holding()) return;
   int64_t started_ms = os::NowMs();
   RenderOrFail(display::Render());
   bool sounding = speaker::Active();
-  if (sounding) speaker::Capture(milliseconds);
+  if (sounding) speaker::SoundFor(milliseconds);
   if (milliseconds == 0) return;
   if (terminal::Wait(-1, started_ms + milliseconds) == terminal::WaitEnd::kBreak) {
-    if (sounding) speaker::CutCapture(os::NowMs() - started_ms);
+    if (sounding) speaker::CutAfter(os::NowMs() - started_ms);
     CtrlBreak();
   }
   RenderOrFail(display::Working());

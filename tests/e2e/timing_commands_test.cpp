@@ -128,11 +128,13 @@ const ClockCase kClockCases[] = {
     {"2024-07-05 09:05:07", "#a#~TIME ~~TIME!~~tIME~~DATE ~~Date!~~dATE~#*#", "a*"},
 };
 
+// The interpreter as built with the shared C library: a preload reaches no static program.
 TEST(TimingCommands, TimeAndDateOfAGivenClock) {
   if (access(kFakeTimeLibrary, R_OK) != 0) GTEST_SKIP() << "libfaketime is not installed";
   for (const ClockCase& c : kClockCases) {
     vxtest::RunResult result =
         Cleared(c.script)
+            .Program(vxtest::ProgramPath("veltrax_dynamic"))
             .Setting(std::string("LD_PRELOAD=") + kFakeTimeLibrary)
             .Setting(std::string("FAKETIME=") + c.clock)
             .Setting("FAKETIME_DONT_FAKE_MONOTONIC=1")
