@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package holds every program and its manual page, and what it
-# installs runs: vxweb too, with the player the package brings, and Vim with
-# the syntax file the package puts in Vim's system folder.
+# installs runs: vxweb too, with the player the package brings, Vim with the
+# syntax file the package puts in Vim's system folder, and veltrax with the
+# tone helper the package puts in libexec.
 set -euo pipefail
 build_dir=$1
 shift
@@ -26,7 +27,7 @@ for path in ./usr/share/veltrax/player/asciinema-player.min.js ./usr/share/veltr
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
 done
 version=$(dpkg-deb -f "$package" Version)
-for path in ./usr/share/doc/veltrax/copyright ./usr/share/doc/veltrax/changelog.gz \
+for path in ./usr/libexec/veltrax/vxtone ./usr/share/doc/veltrax/copyright ./usr/share/doc/veltrax/changelog.gz \
   ./usr/share/vim/vimfiles/syntax/veltrax.vim ./usr/share/vim/vimfiles/ftdetect/veltrax.vim \
   "./usr/share/veltrax/vscode/veltrax-$version.vsix"; do
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
@@ -51,6 +52,19 @@ for program in "$@"; do
     failed=1
   fi
 done
+# The programs a chain starts are static; the tone helper loads ALSA's library.
+for program in veltrax vxsplit vxconv vxcheck; do
+  file "$scratch/root/usr/bin/$program" | grep -q "statically linked" || { echo "$program is not statically linked"; failed=1; }
+done
+file "$scratch/root/usr/libexec/veltrax/vxtone" | grep -q "not stripped" && { echo "vxtone is not stripped"; failed=1; }
+# The packaged interpreter finds the packaged helper beside its folder: ALSA's
+# default device, made a file, receives the tone.
+mkdir "$scratch/home"
+printf 'pcm.!default {\n  type file\n  slave.pcm "null"\n  file "%s"\n  format "raw"\n}\n' "$scratch/played.raw" \
+  >"$scratch/home/.asoundrc"
+printf '~SOUND440,300~' >"$scratch/TONE.VXC"
+(cd "$scratch" && HOME="$scratch/home" VELTRAX_SOUND_DEVICE=alsa root/usr/bin/veltrax TONE 7 X </dev/null >/dev/null)
+[ -s "$scratch/played.raw" ] || { echo "the packaged veltrax played no tone through the packaged vxtone"; failed=1; }
 printf '~CLEAR~#Hello#' >"$scratch/GOOD.VXC"
 (cd "$scratch" && root/usr/bin/vxcheck GOOD) | grep -qx "vxcheck: no warnings in 1 script" || {
   echo "the packaged vxcheck does not check"
