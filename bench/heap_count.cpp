@@ -1,8 +1,8 @@
-// Counts heap allocations: preloaded (LD_PRELOAD) into a program, it wraps
-// every allocating entry of the C library (operator new ends in malloc too)
-// and, when the program ends, appends "PID PARENT COUNT PROGRAM" (its argv[0])
-// to the file named by VXBENCH_HEAP_LOG. The parent tells a program from the
-// copies of itself it starts, which have the same argv[0].
+// Counts heap allocations: linked into a program whose allocating entries of
+// the C library are wrapped (ld --wrap; operator new ends in malloc too), it
+// counts each and, when the program ends, appends "PID PARENT COUNT PROGRAM"
+// (its argv[0]) to the file named by VXBENCH_HEAP_LOG. The parent tells a
+// program from the copies of itself it starts, which have the same argv[0].
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
@@ -11,12 +11,15 @@
 #include <cstring>
 
 extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void* __libc_valloc(size_t);
-void* __libc_pvalloc(size_t);
+void* __real_malloc(size_t);
+void* __real_calloc(size_t, size_t);
+void* __real_realloc(void*, size_t);
+void* __real_reallocarray(void*, size_t, size_t);
+void* __real_memalign(size_t, size_t);
+void* __real_aligned_alloc(size_t, size_t);
+int __real_posix_memalign(void**, size_t, size_t);
+void* __real_valloc(size_t);
+void* __real_pvalloc(size_t);
 }
 
 namespace {
@@ -72,53 +75,49 @@ __attribute__((destructor)) void Stop() { Log(); }
 
 extern "C" {
 
-void* malloc(size_t size) {
+void* __wrap_malloc(size_t size) {
   ++g_count;
-  return __libc_malloc(size);
+  return __real_malloc(size);
 }
-void* calloc(size_t count, size_t size) {
+void* __wrap_calloc(size_t count, size_t size) {
   ++g_count;
-  return __libc_calloc(count, size);
+  return __real_calloc(count, size);
 }
-void* realloc(void* pointer, size_t size) {
+void* __wrap_realloc(void* pointer, size_t size) {
   ++g_count;
-  return __libc_realloc(pointer, size);
+  return __real_realloc(pointer, size);
 }
-void* reallocarray(void* pointer, size_t count, size_t size) {
+void* __wrap_reallocarray(void* pointer, size_t count, size_t size) {
   ++g_count;
-  if (size != 0 && count > static_cast<size_t>(-1) / size) return nullptr;
-  return __libc_realloc(pointer, count * size);
+  return __real_reallocarray(pointer, count, size);
 }
-void* memalign(size_t alignment, size_t size) {
+void* __wrap_memalign(size_t alignment, size_t size) {
   ++g_count;
-  return __libc_memalign(alignment, size);
+  return __real_memalign(alignment, size);
 }
-void* aligned_alloc(size_t alignment, size_t size) {
+void* __wrap_aligned_alloc(size_t alignment, size_t size) {
   ++g_count;
-  return __libc_memalign(alignment, size);
+  return __real_aligned_alloc(alignment, size);
 }
-int posix_memalign(void** out, size_t alignment, size_t size) {
+int __wrap_posix_memalign(void** out, size_t alignment, size_t size) {
   ++g_count;
-  void* pointer = __libc_memalign(alignment, size);
-  if (pointer == nullptr) return 12;  // ENOMEM
-  *out = pointer;
-  return 0;
+  return __real_posix_memalign(out, alignment, size);
 }
-void* valloc(size_t size) {
+void* __wrap_valloc(size_t size) {
   ++g_count;
-  return __libc_valloc(size);
+  return __real_valloc(size);
 }
-void* pvalloc(size_t size) {
+void* __wrap_pvalloc(size_t size) {
   ++g_count;
-  return __libc_pvalloc(size);
+  return __real_pvalloc(size);
 }
 
 // The interpreter ends through _exit, which runs no destructor.
-__attribute__((noreturn)) void _exit(int code) {
+__attribute__((noreturn)) void __wrap__exit(int code) {
   Log();
   syscall(SYS_exit_group, code);
   __builtin_unreachable();
 }
-__attribute__((noreturn)) void _Exit(int code) { _exit(code); }
+__attribute__((noreturn)) void __wrap__Exit(int code) { __wrap__exit(code); }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -87,6 +88,8 @@ bool HelperPath(const char* name, char* path, size_t capacity) {
 
 }  // namespace
 
+// fork and exec, not posix_spawn, whose list of file actions is taken from the
+// heap, which a running script never touches.
 pid_t StartHelper(const char* name, char* const arguments[], const int descriptors[], int count) {
   constexpr int kMostDescriptors = 8;
   char path[4096];
@@ -102,34 +105,29 @@ pid_t StartHelper(const char* name, char* const arguments[], const int descripto
     above[made] = fcntl(descriptors[made], F_DUPFD_CLOEXEC, 3 + count);
     if (above[made] < 0) break;
   }
-  pid_t child = -1;
-  int error = EMFILE;
-  if (made == count) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    for (int i = 0; i < count; ++i) posix_spawn_file_actions_adddup2(&actions, above[i], 3 + i);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigfillset(&all);
+  int null_fd = made == count ? open("/dev/null", O_RDWR | O_CLOEXEC) : -1;
+  // No handler of this program may run in the child before exec.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  pid_t child = null_fd >= 0 ? fork() : -1;
+  if (child == 0) {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &interrupt);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    error = posix_spawn(&child, path, &actions, &attributes, arguments, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    sigprocmask(SIG_SETMASK, &interrupt, nullptr);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null_fd, fd);
+    for (int i = 0; i < count; ++i) dup2(above[i], 3 + i);
+    execve(path, arguments, environ);
+    _exit(127);
   }
+  int error = errno;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (null_fd >= 0) close(null_fd);
   for (int i = 0; i < made; ++i) close(above[i]);
-  if (error != 0) {
-    errno = error;
-    return -1;
-  }
+  if (child < 0) errno = made == count ? error : EMFILE;
   return child;
 }
 
