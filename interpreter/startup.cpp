@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "interpreter/product_texts.h"
 #include "interpreter/run_loop.h"
 #include "interpreter/text_helpers.h"
 #include "interpreter/watch.h"
+#include "language/command_table.h"
 #include "language/numbers.h"
 #include "language/script.h"
 #include "screen/colours.h"
@@ -110,6 +112,18 @@ void ShowInformationScreen() {
   process::Exit(0);
 }
 
+// The time zone is read, onto the heap, only for a script that may show the
+// time or the date: every other level of a chain starts without it.
+bool MayAskTheClock() {
+  std::string_view script(reinterpret_cast<const char*>(language::ScriptBuffer), language::ScriptLength);
+  for (size_t row : {language::RowOf("~TIME~"), language::RowOf("~DATE~")}) {
+    for (const language::Form& form : language::kCommandTable[row].forms) {
+      if (!form.Empty() && script.find(form.View()) != std::string_view::npos) return true;
+    }
+  }
+  return false;
+}
+
 void ShowClosingScreen() {
   for (const CentredLine& line : kClosingScreen) CenterText(line.row, line.text);
 }
@@ -120,7 +134,6 @@ void StartInterpreter(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) _exit(0);
   if (WatchAsked(argc, argv)) WatchScript(argc, argv);
   platform::SetCommandLine(argc, argv);
-  platform::PrepareClock();
   console::Initialise();
   platform::OpenPrinterDevice();
   int arguments = platform::ArgumentCount();
@@ -161,6 +174,7 @@ void StartInterpreter(int argc, char** argv) {
   if (HelpMode) ShowInformationScreen();
   // Cutting the script would run half of it; it is refused instead.
   if (!language::LoadScript(ScriptFile)) EndWithMessage(" Too Long (over 32670 bytes)", "longer than the 32670 bytes a script holds");
+  if (MayAskTheClock()) platform::PrepareClock();
 
   console::MoveCursor(1, kPromptRow);
   console::ClearToLineEnd();
