@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <set>
@@ -468,23 +469,27 @@ struct ProcessMemory {
   int sessions = 0;      // first levels of chains
   int interpreters = 0;  // the levels of the chains
   int64_t interpreter_kib = 0;
-  int tone_processes = 0;  // a level's helper for the speaker: a fork of it
+  int64_t interpreter_pss_kib = 0;  // proportional: each page shared by n processes counts 1/n
+  int tone_processes = 0;  // a level's tone helper (vxtone)
   int64_t tone_kib = 0;
   int servers = 0;
   int64_t server_kib = 0;
 };
 
-int64_t PrivateKib(pid_t pid) {
+// The sum of the fields of smaps_rollup that start with one of `fields`.
+int64_t RollupKib(pid_t pid, std::initializer_list<const char*> fields) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string line;
   int64_t total = 0;
   while (std::getline(rollup, line)) {
-    if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
-      total += std::atoll(line.c_str() + line.find(':') + 1);
+    for (const char* field : fields) {
+      if (line.rfind(field, 0) == 0) total += std::atoll(line.c_str() + line.find(':') + 1);
     }
   }
   return total;
 }
+
+int64_t PrivateKib(pid_t pid) { return RollupKib(pid, {"Private_Clean:", "Private_Dirty:"}); }
 
 ProcessMemory MeasureSessions(pid_t server, const std::string& veltrax) {
   std::map<pid_t, pid_t> parent;
@@ -508,15 +513,17 @@ ProcessMemory MeasureSessions(pid_t server, const std::string& veltrax) {
     std::string path(exe, static_cast<size_t>(length));
     std::string base = path.substr(path.rfind('/') + 1);
     if (path == veltrax) {
-      std::string command = vxtest::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-      bool tone = command == vxtest::ReadFile("/proc/" + std::to_string(ppid) + "/cmdline");
-      (tone ? memory.tone_processes : memory.interpreters) += 1;
+      ++memory.interpreters;
       char parent_exe[4096];
       ssize_t parent_length =
           readlink(("/proc/" + std::to_string(ppid) + "/exe").c_str(), parent_exe, sizeof parent_exe - 1);
       if (parent_length <= 0 || std::string(parent_exe, static_cast<size_t>(parent_length)) != veltrax)
         ++memory.sessions;
-      (tone ? memory.tone_kib : memory.interpreter_kib) += PrivateKib(pid);
+      memory.interpreter_kib += PrivateKib(pid);
+      memory.interpreter_pss_kib += RollupKib(pid, {"Pss:"});
+    } else if (base == "vxtone") {
+      ++memory.tone_processes;
+      memory.tone_kib += PrivateKib(pid);
     } else if (base.rfind("sshd", 0) == 0) {
       ++memory.servers;
       memory.server_kib += PrivateKib(pid);
@@ -832,14 +839,18 @@ TEST_F(ServingOverSsh, GuestsAtOnceThroughTheMenuAndNoWayOut) {
             << "[ssh] private memory with " << at_barrier_measured << " guests at the menu, " << memory.sessions
             << " sessions in all: interpreter levels " << memory.interpreters << " processes, "
             << memory.interpreter_kib << " KiB ("
-            << (memory.interpreters > 0 ? memory.interpreter_kib / memory.interpreters : 0) << " KiB a level); tone "
+            << (memory.interpreters > 0 ? memory.interpreter_kib / memory.interpreters : 0) << " KiB a level), "
+            << memory.interpreter_pss_kib << " KiB proportional ("
+            << (memory.interpreters > 0 ? memory.interpreter_pss_kib / memory.interpreters : 0) << " KiB a level); tone "
             << memory.tone_processes << " processes, " << memory.tone_kib << " KiB; sshd " << memory.servers
             << " processes, " << memory.server_kib << " KiB; a session "
-            << (memory.interpreter_kib + memory.tone_kib) / measured << " KiB of Veltrax, "
+            << (memory.interpreter_kib + memory.tone_kib) / measured << " KiB of Veltrax ("
+            << memory.interpreter_pss_kib / measured << " KiB proportional), "
             << memory.server_kib / measured << " KiB of sshd\n"
             << "[ssh] start to first screen of " << first_screens.size()
             << " menu sessions: " << Milliseconds(first_screens) << "\n";
   RecordProperty("veltrax_kib_per_session", static_cast<int>((memory.interpreter_kib + memory.tone_kib) / measured));
+  RecordProperty("veltrax_pss_kib_per_session", static_cast<int>(memory.interpreter_pss_kib / measured));
   RecordProperty("sshd_kib_per_session", static_cast<int>(memory.server_kib / measured));
   EXPECT_EQ(at_barrier_measured, kMenuGuests + kQuittingGuests) << "not every guest reached the menu together";
   EXPECT_GE(memory.interpreters, 2 * at_barrier_measured) << "a session at the menu runs two levels";
