@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "devices/square_wave.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 
 namespace sound_capture {
