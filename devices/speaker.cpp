@@ -6,7 +6,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -42,7 +41,7 @@ char StartToneHelper(const char* wanted) {
     return kNoDeviceAnswer;
   }
   char parent[16];
-  parent[FormatDecimal(static_cast<int32_t>(getpid()), parent)] = '\0';
+  parent[FormatDecimal(static_cast<int32_t>(os::ProcessId()), parent)] = '\0';
   // posix_spawn's words are not written to, only typed so.
   char* arguments[] = {const_cast<char*>(kHelperName), const_cast<char*>(wanted), parent, nullptr};
   int kept[] = {requests[0], answer[1]};

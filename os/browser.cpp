@@ -66,6 +66,9 @@ void Unmap(void*, size_t) {}
 
 int Spawn(pid_t*, const char*, const posix_spawnattr_t*, char* const[], char* const[], bool) { return ENOSYS; }
 
+// The page runs one process of its own: its levels are instances within it.
+pid_t ProcessId() { return 1; }
+
 pid_t Fork() {
   errno = EAGAIN;
   return -1;

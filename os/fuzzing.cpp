@@ -70,6 +70,8 @@ int OpenFileInside(int, const char* path, int flags, mode_t mode) { return OpenF
 
 int Spawn(pid_t*, const char*, const posix_spawnattr_t*, char* const[], char* const[], bool) { return ENOENT; }
 
+pid_t ProcessId() { return getpid(); }
+
 pid_t Fork() {
   errno = EAGAIN;
   return -1;

@@ -60,6 +60,9 @@ void Unmap(void* memory, size_t size);
 // For a large private copy that is not needed once it has been shared.
 void Discard(void* memory, size_t size);
 
+// This process's number.
+pid_t ProcessId();
+
 // fork, for a helper process of this program; -1 when none may be made.
 pid_t Fork();
 

@@ -63,6 +63,8 @@ int Spawn(pid_t* child, const char* path, const posix_spawnattr_t* attributes, c
                      : posix_spawn(child, path, nullptr, attributes, argv, environment);
 }
 
+pid_t ProcessId() { return getpid(); }
+
 pid_t Fork() { return fork(); }
 
 namespace {
