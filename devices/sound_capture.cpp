@@ -2,8 +2,6 @@
 // sizes set after every addition.
 #include "devices/sound_capture.h"
 
-#include <fcntl.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -24,13 +22,19 @@ VELTRAX_COLD_STORAGE uint8_t g_bytes[kChunkSamples * 2];
 uint8_t g_own_started_flag = 0;
 uint8_t* g_started = &g_own_started_flag;  // the chain's: set once a program emptied the file
 
+// -1 when the file cannot say.
+int64_t FileSize() {
+  os::FileStatus status;
+  return os::StatusOf(g_fd, &status) ? status.size : -1;
+}
+
 void PutLittleEndian(uint8_t* out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // Sets the header's sizes to what the file holds, so it is a whole WAV file.
 void WriteHeader() {
-  int64_t size = os::FileSize(g_fd);
+  int64_t size = FileSize();
   if (size < static_cast<int64_t>(kWavHeaderSize)) size = kWavHeaderSize;
   uint8_t header[kWavHeaderSize];
   std::memcpy(header, "RIFF", 4);
@@ -61,11 +65,11 @@ void Open(uint8_t* started) {
   const char* path = getenv("VELTRAX_SOUND_FILE");
   if (path == nullptr || *path == '\0') return;
   bool fresh = *g_started == 0;
-  g_fd = os::OpenFile(path, O_RDWR | O_CREAT | (fresh ? O_TRUNC : 0));
+  g_fd = os::OpenFile(path, os::kReadWrite | os::kCreate | (fresh ? os::kTruncate : 0u));
   if (g_fd < 0) return;
   // A file that is not a capture of this chain is started again, not appended to.
   uint8_t start[4] = {};
-  if (!fresh && (!os::ReadAt(g_fd, start, 4, 0) || std::memcmp(start, "RIFF", 4) != 0) &&
+  if (!fresh && (os::ReadAt(g_fd, start, 4, 0) != 4 || std::memcmp(start, "RIFF", 4) != 0) &&
       !os::Truncate(g_fd, 0)) {
     os::Close(g_fd);
     g_fd = -1;
@@ -78,7 +82,7 @@ void Open(uint8_t* started) {
 void Record(uint16_t frequency, uint16_t milliseconds) {
   Open(nullptr);
   if (g_fd < 0) return;
-  g_mark = os::FileSize(g_fd);
+  g_mark = FileSize();
   if (g_mark < static_cast<int64_t>(kWavHeaderSize)) g_mark = kWavHeaderSize;
   uint64_t total = SamplesFor(milliseconds);
   int64_t at = g_mark;
@@ -98,7 +102,7 @@ void Record(uint16_t frequency, uint16_t milliseconds) {
 void Cut(int64_t milliseconds) {
   if (g_fd < 0 || g_mark < 0) return;
   int64_t end = g_mark + static_cast<int64_t>(SamplesFor(milliseconds) * 2);
-  if (end < os::FileSize(g_fd) && os::Truncate(g_fd, end)) WriteHeader();
+  if (end < FileSize() && os::Truncate(g_fd, end)) WriteHeader();
 }
 
 }  // namespace sound_capture

@@ -4,8 +4,6 @@
 #include "devices/speaker.h"
 
 #include <errno.h>
-#include <poll.h>
-#include <signal.h>
 
 #include <cstdlib>
 #include <string_view>
@@ -25,8 +23,8 @@ constexpr int kAnswerWaitMs = 500;  // a device that takes longer to open counts
 
 bool g_active = false;
 uint16_t g_frequency = 0;               // the tone sounding, 0 for none
-volatile sig_atomic_t g_requests = -1;  // write end of the tone helper's request pipe
-pid_t g_tone_helper = -1;
+os::SignalFlag g_requests = -1;  // write end of the tone helper's request pipe
+os::Pid g_tone_helper = -1;
 bool g_no_tone_helper = false;          // it could not be started, or it ended: silence
 
 // Starts the tone helper on the device `wanted` names ("auto", "speaker" or
@@ -34,32 +32,33 @@ bool g_no_tone_helper = false;          // it could not be started, or it ended:
 char StartToneHelper(const char* wanted) {
   int requests[2];
   int answer[2];
-  if (!os::MakePipe(&requests[0], &requests[1])) return kNoDeviceAnswer;
-  if (!os::MakePipe(&answer[0], &answer[1])) {
+  if (!os::MakePipe(requests)) return kNoDeviceAnswer;
+  if (!os::MakePipe(answer)) {
     os::Close(requests[0]);
     os::Close(requests[1]);
     return kNoDeviceAnswer;
   }
   char parent[16];
-  parent[FormatDecimal(static_cast<int32_t>(os::ProcessId()), parent)] = '\0';
-  // posix_spawn's words are not written to, only typed so.
+  parent[FormatDecimal(os::ProcessId(), parent)] = '\0';
+  // The helper's words are not written to, only typed so.
   char* arguments[] = {const_cast<char*>(kHelperName), const_cast<char*>(wanted), parent, nullptr};
   int kept[] = {requests[0], answer[1]};
   static_assert(kRequestsFd == 3 && kAnswerFd == 4, "the helper's descriptors in the order they are handed on");
-  pid_t child = os::StartHelper(kHelperName, arguments, kept, 2);
+  os::Pid child = os::StartHelper(kHelperName, arguments, kept, 2);
   os::Close(requests[0]);
   os::Close(answer[1]);
   char told = kNoDeviceAnswer;
   if (child > 0) {
-    struct pollfd ready = {answer[0], POLLIN, 0};
-    if (os::Poll(&ready, 1, kAnswerWaitMs, nullptr) <= 0 || os::Read(answer[0], &told, 1) != 1) {
-      told = kNoDeviceAnswer;
-    }
+    os::PollEntry ready = {answer[0], false};
+    if (os::Poll(&ready, 1, kAnswerWaitMs) <= 0 || os::Read(answer[0], &told, 1) != 1) told = kNoDeviceAnswer;
   }
   os::Close(answer[0]);
   if (told != kSpeakerAnswer && told != kAlsaAnswer) {
     os::Close(requests[1]);
-    if (child > 0) os::EndHelper(child);
+    if (child > 0) {
+      os::AskToEnd(child);
+      os::WaitForChild(child);
+    }
     return kNoDeviceAnswer;
   }
   os::WriteWithoutWaiting(requests[1]);  // a stuck tone helper never holds up the script
@@ -95,18 +94,16 @@ void RingBell() {
   if (terminal::OutputIsTerminal()) terminal::Write("\a", 1);
 }
 
+// A request is two bytes, so a pipe takes it whole or, full, not at all.
 void Request(uint16_t frequency) {
   int fd = g_requests;
   if (fd < 0) return;
-  ssize_t count;
-  do {
-    count = os::Write(fd, &frequency, sizeof frequency);
-  } while (count < 0 && errno == EINTR);
-  if (count < 0 && errno != EAGAIN) {
+  if (!os::WriteAll(fd, &frequency, sizeof frequency) && errno != EAGAIN) {
     // The tone helper has ended: from now on the tones are silent.
     g_requests = -1;
     os::Close(fd);
-    os::ReapHelper(g_tone_helper);
+    os::ChildEnd end;
+    os::ChildHasEnded(g_tone_helper, &end);
     g_no_tone_helper = true;
   }
 }
@@ -151,8 +148,7 @@ void EmergencyStop() {
   int fd = g_requests;
   if (fd < 0) return;
   uint16_t stop = kStopRequest;
-  ssize_t ignored = os::Write(fd, &stop, sizeof stop);
-  (void)ignored;
+  os::WriteAll(fd, &stop, sizeof stop);
   os::Close(fd);
   g_requests = -1;
 }

@@ -2,6 +2,7 @@
 // program that started it, on the PC speaker's event device or on ALSA's
 // default device. It is linked dynamically, unlike the programs, because ALSA's
 // library can only be loaded into a program that has the dynamic loader.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "devices/directory.h"
 #include "devices/square_wave.h"
 #include "devices/tone_protocol.h"
 
@@ -63,15 +63,20 @@ bool TakeRequests(uint8_t* pending, size_t capacity, size_t* length, Handle hand
 bool FindSpeaker(char* path, size_t capacity) {
   constexpr char kFolder[] = "/dev/input/by-path/";
   constexpr std::string_view kEnding = "-event-spkr";
+  DIR* folder = opendir(kFolder);
+  if (folder == nullptr) return false;
   bool found = false;
-  directory::ForEachName(kFolder, [&](std::string_view name) {
-    if (name.size() <= kEnding.size() || name.substr(name.size() - kEnding.size()) != kEnding) return true;
-    if (sizeof kFolder + name.size() > capacity) return true;
+  while (!found) {
+    struct dirent* entry = readdir(folder);
+    if (entry == nullptr) break;
+    std::string_view name = entry->d_name;
+    if (name.size() <= kEnding.size() || name.substr(name.size() - kEnding.size()) != kEnding) continue;
+    if (sizeof kFolder + name.size() > capacity) continue;
     std::memcpy(path, kFolder, sizeof kFolder - 1);
     std::memcpy(path + sizeof kFolder - 1, name.data(), name.size() + 1);
     found = access(path, W_OK) == 0;
-    return !found;
-  });
+  }
+  closedir(folder);
   return found;
 }
 

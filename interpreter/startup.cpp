@@ -2,8 +2,6 @@
 // run and the closing screen, in that order.
 #include "interpreter/startup.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string_view>
 
@@ -17,7 +15,7 @@
 #include "screen/colours.h"
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
-#include "devices/local_time.h"
+#include "os/os.h"
 #include "process/console.h"
 #include "terminal/recorder.h"
 #include "process/lifecycle.h"
@@ -33,10 +31,7 @@ int16_t StartColour = screen::kRed;
 bool HelpMode = false;
 devices::TextFileHandle ScriptFile;
 
-void WriteOut(const char* text) {
-  ssize_t ignored = write(STDOUT_FILENO, text, std::strlen(text));
-  (void)ignored;
-}
+void WriteOut(const char* text) { os::WriteAll(os::kStandardOutput, text, std::strlen(text)); }
 
 // Answers --help and --version given as the only argument.
 bool AnswerInformationOption(int argc, char** argv) {
@@ -132,7 +127,7 @@ void ShowClosingScreen() {
 }  // namespace
 
 void StartInterpreter(int argc, char** argv) {
-  if (AnswerInformationOption(argc, argv)) _exit(0);
+  if (AnswerInformationOption(argc, argv)) os::Exit(0);
   if (WatchAsked(argc, argv)) WatchScript(argc, argv);
   command_line::SetCommandLine(argc, argv);
   console::Initialise();
@@ -175,7 +170,7 @@ void StartInterpreter(int argc, char** argv) {
   if (HelpMode) ShowInformationScreen();
   // Cutting the script would run half of it; it is refused instead.
   if (!language::LoadScript(ScriptFile)) EndWithMessage(" Too Long (over 32670 bytes)", "longer than the 32670 bytes a script holds");
-  if (MayAskTheClock()) local_time::PrepareClock();
+  if (MayAskTheClock()) os::PrepareLocalTime();
 
   console::MoveCursor(1, kPromptRow);
   console::ClearToLineEnd();
