@@ -14,7 +14,7 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-const std::string kUsage = "Usage: vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [-o PAGE.html]\n";
+const std::string kUsage = "Usage: vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [--embed] [-o PAGE.html]\n";
 constexpr size_t kLimit = 2 * 1024 * 1024;
 
 vxtest::RunResult Live(const Files& files, const std::vector<std::string>& words,

@@ -43,7 +43,7 @@ TEST(Vxweb, AnswersHelpAndVersion) {
   EXPECT_EQ(version.standard_output, "vxweb 7.1.0 (Veltrax recordings as web pages)\n");
   vxtest::RunResult help = Web({}, {"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_EQ(help.standard_output.rfind("Usage: vxweb RECORDING.cast [-o PAGE.html]\n", 0), 0u);
+  EXPECT_EQ(help.standard_output.rfind("Usage: vxweb RECORDING.cast [--embed] [-o PAGE.html]\n", 0), 0u);
   EXPECT_NE(help.standard_output.find("See vxweb(1)."), std::string::npos);
 }
 
@@ -132,7 +132,7 @@ TEST(Vxweb, SaysWhereAnInstalledCopyLookedForThePlayer) {
 }
 
 TEST(Vxweb, RefusesAndSaysWhy) {
-  const std::string kUsage = "Usage: vxweb RECORDING.cast [-o PAGE.html]\n";
+  const std::string kUsage = "Usage: vxweb RECORDING.cast [--embed] [-o PAGE.html]\n";
   const struct {
     const char* name;
     Files files;
