@@ -52,12 +52,14 @@ TEST(Vxweb, WritesThePageBesideTheRecordingOrWhereTold) {
     const char* name;
     std::vector<std::string> arguments;
     const char* page;
+    const char* mode = "page";  // "embed": made for another site's frame
   } kCases[] = {
       {"the recording's name with .html", {"run.cast"}, "run.html"},
       {"a name without an extension", {"run"}, "run.html"},
       {"-o after the recording", {"run.cast", "-o", "shown.html"}, "shown.html"},
       {"--output before it", {"--output", "shown.html", "run.cast"}, "shown.html"},
       {"a name after --", {"-o", "shown.html", "--", "-run.cast"}, "shown.html"},
+      {"--embed: a page for a frame", {"--embed", "run.cast"}, "run.html", "embed"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +71,7 @@ TEST(Vxweb, WritesThePageBesideTheRecordingOrWhereTold) {
     std::string page = result.File(c.page);
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<title>A run</title>"), std::string::npos);
+    EXPECT_NE(page.find(std::string("<body data-mode=\"") + c.mode + "\">"), std::string::npos);
     EXPECT_NE(page.find(">Page 1 - HELLO.VXC</button>"), std::string::npos);
     EXPECT_NE(page.find("poster: \"npt:0.2\","), std::string::npos);
     EXPECT_NE(page.find("AsciinemaPlayer.create"), std::string::npos);

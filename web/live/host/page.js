@@ -54,12 +54,16 @@ class Page {
     for (const button of fullScreens) {
       button.hidden = !fullScreenAvailable();
       if (button.closest("#touch-keys")) continue;
-      button.addEventListener("click", () => this.layout.toggleFullScreen());
+      button.addEventListener("click", () => {
+        button.blur();  // so that Enter and Space go to the show again
+        this.layout.toggleFullScreen();
+      });
     }
     this.touchKeys = new TouchKeys(document.getElementById("touch-keys"), (key) => this.pressTouchKey(key),
       () => this.layout.toggleFullScreen(), () => this.fit());
     this.layout.watch(() => this.fit());
     this.fit();
+    if (!this.touchKeys.bar.hidden) this.status.textContent = "Tap the screen to type; the keys under it are a keyboard's.";
   }
   fit() {
     this.touchKeys?.arrange();
@@ -114,8 +118,9 @@ class Page {
   }
   dropKeys() { this.keys = []; }
   keyDown(event) {
-    // A button of the page's own takes Enter and Space itself.
-    if (event.target instanceof Element && event.target.closest("button")) return;
+    // A button of the page's own takes Enter and Space itself; every other key is the show's.
+    if ((event.key === "Enter" || event.key === " ") && !event.altKey && event.target instanceof Element &&
+      event.target.closest("button")) return;
     if (!this.active) return;
     // Alt-Enter, which no show can read apart from Enter, puts the screen on the whole display and back.
     if (event.key === "Enter" && event.altKey && !event.ctrlKey && !event.metaKey) {
