@@ -48,16 +48,16 @@ void WriteLine(std::string_view text) {
 }
 
 // Opens and closes the file again; nothing stays open.
-bool CanOpenForReading(platform::TextFileHandle& file) {
-  bool opened = file.OpenForReading(platform::OnFailure::kRecord);
-  platform::LastIoError();
+bool CanOpenForReading(devices::TextFileHandle& file) {
+  bool opened = file.OpenForReading(devices::OnFailure::kRecord);
+  devices::LastIoError();
   if (opened) file.Close();
   return opened;
 }
 
 // A file that exists but cannot be read counts too: creating the script
 // would empty it, so it is asked about like any other.
-bool ScriptExists(platform::TextFileHandle& script) {
+bool ScriptExists(devices::TextFileHandle& script) {
   if (CanOpenForReading(script)) return true;
   dos_names::ResolvedName resolved = dos_names::Resolve(script.Name());
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return false;
@@ -88,7 +88,7 @@ BoundedString<255> PartName(int number) {
 
 // A file of a part's name is overwritten only when it is a converted script,
 // say the part of an earlier conversion.
-bool OpenPart(int number, platform::TextFileHandle& part) {
+bool OpenPart(int number, devices::TextFileHandle& part) {
   BoundedString<255> name = PartName(number);
   part.Assign(name);
   if (name.Size() > 79 || dos_names::NameSameFile(part.Name(), g_text_name)) {
@@ -96,7 +96,7 @@ bool OpenPart(int number, platform::TextFileHandle& part) {
     g_refused.Append(": cannot be the name of a part");
     return false;
   }
-  if (part.OpenForReading(platform::OnFailure::kRecord)) {
+  if (part.OpenForReading(devices::OnFailure::kRecord)) {
     uint8_t start[textconv::kOpeningLine.size()];
     size_t count = part.ReadBytes(start, sizeof start);
     part.Close();
@@ -106,7 +106,7 @@ bool OpenPart(int number, platform::TextFileHandle& part) {
       return false;
     }
   }
-  platform::LastIoError();
+  devices::LastIoError();
   part.CreateForWriting();
   return true;
 }
@@ -125,35 +125,35 @@ void ShowProgress(int32_t next_line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (platform::AnswerInformationOption(argc, argv, kVersion, kHelp)) return 0;
-  platform::SetCommandLine(argc, argv);
+  if (command_line::AnswerInformationOption(argc, argv, kVersion, kHelp)) return 0;
+  command_line::SetCommandLine(argc, argv);
   console::Initialise();
   console::ClearScreen();
   console::SetForeground(screen::kLightGreen);
   WriteLine(kTitle);
-  if (platform::ArgumentCount() < 2) {
+  if (command_line::ArgumentCount() < 2) {
     WriteLine("Syntax:  VXCONV <textfilename> <scriptname>");
     WriteLine("Example: VXCONV VELTRAX.DOC VELTRAX.VXC ");
-    platform::Fail(2, "", "a text file and a script name are needed (usage: vxconv TEXT SCRIPT)");
+    process::Fail(2, "", "a text file and a script name are needed (usage: vxconv TEXT SCRIPT)");
   }
 
   // Opened once and read from that open: a pipe's text is not used up by a test.
-  platform::TextFileHandle text;
-  text.Assign(platform::Argument(1));
-  bool text_found = text.OpenForReading(platform::OnFailure::kRecord);
-  platform::LastIoError();
-  int why_not_found = platform::LastOsError();
-  BoundedString<255> shown_text = UpperCased<255>(platform::Argument(1));
-  BoundedString<255> script_name = UpperCased<255>(platform::Argument(2));
+  devices::TextFileHandle text;
+  text.Assign(command_line::Argument(1));
+  bool text_found = text.OpenForReading(devices::OnFailure::kRecord);
+  devices::LastIoError();
+  int why_not_found = devices::LastOsError();
+  BoundedString<255> shown_text = UpperCased<255>(command_line::Argument(1));
+  BoundedString<255> script_name = UpperCased<255>(command_line::Argument(2));
   if (!text_found) {
     console::WriteText(shown_text);
     WriteLine(" not found");
-    platform::Fail(1, platform::Argument(1), why_not_found != 0 ? strerror(why_not_found) : "cannot be read");
+    process::Fail(1, command_line::Argument(1), why_not_found != 0 ? strerror(why_not_found) : "cannot be read");
   }
 
   // The script is tested under the name it is created under, so that on a
   // case-sensitive file system both refer to the same file.
-  platform::TextFileHandle script;
+  devices::TextFileHandle script;
   script.Assign(script_name);
   if (ScriptExists(script)) {
     if (dos_names::NameSameFile(text.Name(), script.Name())) {
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
       console::WriteText(script_name);
       console::WriteText(" is the text file itself: nothing converted");
       console::WriteNewLine();
-      platform::Fail(1, script_name, "is the text file itself: nothing converted");
+      process::Fail(1, script_name, "is the text file itself: nothing converted");
     }
     console::SetForeground(screen::kGreen);
     console::WriteText(script_name);
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     }
     console::WriteText(g_refused);
     console::WriteNewLine();
-    platform::Fail(1, "", g_refused);
+    process::Fail(1, "", g_refused);
   }
   process::Exit(0);
 }
