@@ -46,9 +46,13 @@ const kScreens = [
   { name: "320 x 568, a small phone", ...phone("iPhone SE"), compact: false },
   { name: "390 x 844, a phone", ...phone("iPhone 12"), compact: false, turned: 2 },
   { name: "844 x 390, the phone turned", ...phone("iPhone 12 landscape"), compact: true },
+  { name: "1366 x 1024, a tablet", ...phone("iPad Pro landscape"), compact: false },
   { name: "1280 x 800, a laptop", ...desktop(1280, 800), compact: false },
   { name: "3840 x 2160, a 4K projector", ...desktop(3840, 2160), compact: false },
 ];
+
+const kPhone = kScreens[1];
+const kLaptop = kScreens[4];
 
 async function openOn(browser, url, screen) {
   const context = await browser.createBrowserContext();
@@ -85,6 +89,7 @@ function liveLayout() {
     stage: box(stage), canvas: box(canvas), scale: Number(stage.dataset.scale), fit: stage.dataset.fit,
     heading: box(document.querySelector("h1")), footer: box(document.querySelector("footer")),
     bar: box(document.getElementById("touch-keys")), glyphs, full: document.fullscreenElement?.id ?? null,
+    keys: Array.from(document.querySelectorAll("#touch-keys button"), (button) => ({ label: button.textContent, box: box(button) })),
   };
 }
 
@@ -100,6 +105,14 @@ function checkLiveFit(layout, screen, what) {
   check((bar !== null) === screen.touch, `${what}: the touch bar ${screen.touch ? "shows" : "stays away"}`);
   if (bar) {
     check(within(bar, view.width, view.height) && bar.top >= stage.bottom - 0.5, `${what}: the touch bar lies under the screen, in the window`);
+    // Every key shows but F1-F10, which fold behind their button where they do not fit on one line.
+    const shown = new Set(layout.keys.filter((key) => key.box !== null).map((key) => key.label));
+    const functionKeys = Array.from({ length: 10 }, (_, i) => `F${i + 1}`);
+    const folded = shown.has("F1-F10");
+    check(["Esc", "Tab", "Enter", "Ctrl-C", "Full"].every((label) => shown.has(label)) &&
+      functionKeys.every((label) => shown.has(label) !== folded),
+      `${what}: the bar's keys, F1-F10 ${folded ? "folded" : "on its line"} (${[...shown].join(" ")})`);
+    check(layout.keys.every((key) => key.box === null || within(key.box, view.width, view.height)), `${what}: every key of the bar in the window`);
   }
   const compact = layout.heading === null;
   check(compact === screen.compact && (layout.footer === null) === compact,
@@ -165,7 +178,7 @@ async function livePageChecks(browser) {
   // again; a key typed meanwhile goes to the show, Esc does not.
   {
     const what = `the live page's full screen (${browserName})`;
-    const { context, page } = await openOn(browser, url, kScreens[3]);
+    const { context, page } = await openOn(browser, url, kLaptop);
     await waitForState(page, ["waiting"]);
     const first = await page.evaluate(() => window.veltrax.dump());
     await page.click("#full-screen");
@@ -199,7 +212,7 @@ async function livePageChecks(browser) {
   // The touch bar's own full-screen key.
   {
     const what = `the touch bar's full screen (${browserName})`;
-    const { context, page } = await openOn(browser, url, kScreens[1]);
+    const { context, page } = await openOn(browser, url, kPhone);
     await waitForState(page, ["waiting"]);
     await (await page.$("#touch-keys .full-screen")).tap();
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
@@ -216,7 +229,7 @@ async function livePageChecks(browser) {
     const host = join(folder.root, "host.html");
     writeFileSync(host, "<!DOCTYPE html><html><body style=\"margin:20px\"><p>A site's own text.</p>" +
       "<iframe src=\"embed.html\" width=\"400\" height=\"300\" style=\"border:0\" allow=\"fullscreen\"></iframe></body></html>");
-    const { context, page, errors } = await openOn(browser, pathToFileURL(host).href, kScreens[3]);
+    const { context, page, errors } = await openOn(browser, pathToFileURL(host).href, kLaptop);
     const frame = await (await page.waitForSelector("iframe")).contentFrame();
     await frame.waitForFunction(() => window.veltrax?.state() === "waiting", { timeout: 30000, polling: 5 });
     const layout = await frame.evaluate(liveLayout);
@@ -289,7 +302,7 @@ async function castPageChecks(browser) {
   }
   {
     const what = "the recording's full screen";
-    const { context, page } = await openOn(browser, pathToFileURL(path).href, kScreens[3]);
+    const { context, page } = await openOn(browser, pathToFileURL(path).href, kLaptop);
     await ready(page);
     await page.click("#vx-full-screen");
     await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
@@ -307,7 +320,7 @@ async function castPageChecks(browser) {
     const host = join(folder.root, "host.html");
     writeFileSync(host, "<!DOCTYPE html><html><body style=\"margin:20px\">" +
       "<iframe src=\"embed.html\" width=\"400\" height=\"300\" style=\"border:0\" allow=\"fullscreen\"></iframe></body></html>");
-    const { context, page } = await openOn(browser, pathToFileURL(host).href, kScreens[3]);
+    const { context, page } = await openOn(browser, pathToFileURL(host).href, kLaptop);
     const frame = await (await page.waitForSelector("iframe")).contentFrame();
     await ready(frame);
     await settle(page);
