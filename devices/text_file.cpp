@@ -138,6 +138,7 @@ void WriteFailureLine(std::string_view subject, std::string_view reason, std::st
   size_t length = 0;
   auto add = [&](std::string_view text) {
     size_t taken = text.size() < sizeof line - length ? text.size() : sizeof line - length;
+    if (taken == 0) return;  // an empty view may hold no pointer, which memcpy must not get
     std::memcpy(line + length, text.data(), taken);
     length += taken;
   };
