@@ -148,7 +148,7 @@ void WriteFailureLine(std::string_view subject, std::string_view reason, std::st
     add(": ");
   }
   add(reason);
-  add(more);
+  if (!more.empty()) add(more);  // an empty view may hold no pointer, which memcpy must not get
   if (length == sizeof line) --length;  // the line's end is never cut off
   line[length++] = '\n';
   os::WriteAll(os::kStandardError, line, length);
