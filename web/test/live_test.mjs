@@ -140,8 +140,10 @@ try {
     const path = writePage(vxweb, folder, testCase.args.length > 0 ? testCase.args : [""]);
     for (const [name, target] of Object.entries(testCase.links ?? {})) symlinkSync(target, join(folder.show, name));
     const native = runNative(veltrax, folder, testCase.args, testCase.keys);
-    const record = await openPage(browser, path, options.withoutJspi, options.touch);
+    // The show starts while the page loads, before openPage returns: its time
+    // counts from before the load, or a run's first milliseconds go unmeasured.
     const began = Date.now();
+    const record = await openPage(browser, path, options.withoutJspi, options.touch);
     let live;
     try {
       live = await runInPage(record, testCase.keys);
