@@ -34,7 +34,7 @@ struct ChainState {
 
 // How deep a chain may go: a start beyond it fails, silently, as any failed
 // start. Far above any presentation's need, far below what harms a machine
-// (each level keeps a process of about 120 KiB); VELTRAX_DEPTH_LIMIT may lower it.
+// (each level keeps a process of about 60 KiB); VELTRAX_DEPTH_LIMIT may lower it.
 inline constexpr int kDepthLimit = 200;
 
 // Lives in shared memory: written by whichever program of the chain is active.
