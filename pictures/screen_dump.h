@@ -16,6 +16,7 @@ struct ScreenDump {
   uint8_t attributes[kRows][kColumns];  // VGA attribute bytes
   int cursor_column = 1;                // 1 to 80
   int cursor_row = 1;                   // 1 to 25
+  bool bright_backgrounds = false;      // the blink bit shows a bright background
 };
 
 struct DumpError {
@@ -24,8 +25,9 @@ struct DumpError {
 };
 
 // Reads the dump's text exactly as the programs write it: 25 lines of 80
-// glyphs, 25 lines of 160 hex digits, "cursor COLUMN ROW"; anything else is
-// refused with the line it was found on.
+// glyphs, 25 lines of 160 hex digits, "cursor COLUMN ROW", and the line
+// "bright backgrounds" when they are; anything else is refused with the line
+// it was found on.
 bool ParseScreenDump(std::string_view text, ScreenDump* screen, DumpError* error);
 
 }  // namespace pictures

@@ -41,7 +41,11 @@ bool Screen::Parse(const std::string& dump) {
     }
   }
   if (!next_line(&line)) return false;
-  return sscanf(line.c_str(), "cursor %d %d", &cursor_column, &cursor_row) == 2;
+  if (sscanf(line.c_str(), "cursor %d %d", &cursor_column, &cursor_row) != 2) return false;
+  bright_backgrounds = false;
+  if (position == dump.size()) return true;
+  bright_backgrounds = next_line(&line) && line == "bright backgrounds";
+  return bright_backgrounds && position == dump.size();
 }
 
 std::string Screen::Row(int row) const {
