@@ -500,6 +500,7 @@ constexpr RowCheck kChecks[] = {
   {"~+BLINK~",   nullptr},      // 40
   {"~+GLYPH",    CheckGlyph},   // 41
   {"~+KEEP~",    nullptr},      // 42
+  {"~+END~",     nullptr},      // 43
 };
 // clang-format on
 

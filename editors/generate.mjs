@@ -24,6 +24,7 @@ const kArgumentKinds = {
   '~CENTER': 'center', '~PAUSE': 'number', '~OPEN': 'file', '~APPEND': 'line', '~PRINT': 'line',
   // The extensions.
   '~+KEY~': 'none', '~+ICE~': 'none', '~+BLINK~': 'none', '~+GLYPH': 'number', '~+KEEP~': 'none',
+  '~+END~': 'none',
 };
 
 // The scopes, after TextMate's naming conventions so that every theme colours them.

@@ -27,6 +27,7 @@ void ProgramCommand(std::string_view token, std::string_view argument);
 void AuthorCommand(std::string_view token, std::string_view argument);
 void HistoryCommand(std::string_view token, std::string_view argument);
 void HaltCommand(std::string_view token, std::string_view argument);
+void EndCommand(std::string_view token, std::string_view argument);
 // timing_commands.cpp
 void TimeCommand(std::string_view token, std::string_view argument);
 void DateCommand(std::string_view token, std::string_view argument);

@@ -56,6 +56,7 @@ constexpr RowAction kActions[] = {
   {"~+BLINK~",   BlinkCommand},       // 40
   {"~+GLYPH",    GlyphCommand},       // 41
   {"~+KEEP~",    KeepCommand},        // 42
+  {"~+END~",     EndCommand},         // 43
 };
 // clang-format on
 

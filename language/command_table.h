@@ -104,12 +104,13 @@ inline constexpr CommandEntry kCommandTable[] = {
   {Test::kWhole,   0, {"~+BLINK~", "~+Blink~", "~+blink~"},                          Arg::None(), "~+BLINK~", Origin::kExtension},  // 40
   {Test::kPrefix,  7, {"~+GLYPH", "~+Glyph", "~+glyph"},                             Arg::Cut(7), "~+GLYPH",  Origin::kExtension},  // 41
   {Test::kWhole,   0, {"~+KEEP~", "~+Keep~", "~+keep~"},                             Arg::None(), "~+KEEP~",  Origin::kExtension},  // 42
+  {Test::kWhole,   0, {"~+END~", "~+End~", "~+end~"},                                Arg::None(), "~+END~",   Origin::kExtension},  // 43
 };
 // clang-format on
 
 inline constexpr size_t kCommandCount = sizeof kCommandTable / sizeof kCommandTable[0];
 inline constexpr size_t kLanguageCommandCount = 37;
-inline constexpr size_t kExtensionCount = 5;
+inline constexpr size_t kExtensionCount = 6;
 
 // The language's 37 commands come first and are all of it; every row after
 // them is an extension, written "~+" and its word.
@@ -125,7 +126,8 @@ constexpr bool LanguageThenExtensions() {
   return true;
 }
 
-static_assert(kCommandCount == kLanguageCommandCount + kExtensionCount, "the language has 37 commands, and 5 extensions follow");
+static_assert(kCommandCount == kLanguageCommandCount + kExtensionCount,
+              "the language has 37 commands, and 6 extensions follow");
 static_assert(LanguageThenExtensions(), "an extension among the language's commands, or one not written \"~+\"");
 
 // The row of the command the manual writes as `name`; kCommandCount for none.

@@ -1,6 +1,6 @@
 // The extensions of the language, seen in the screen dump: ~+KEY~, ~+ICE~,
-// ~+BLINK~, ~+GLYPH and ~+KEEP~, each beside the near misses of it that stay
-// comments. A "*" written after a command shows where it left the cursor.
+// ~+BLINK~, ~+GLYPH, ~+KEEP~ and ~+END~, each beside the near misses of it
+// that stay comments. A "*" written after a command shows where it left the cursor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +84,21 @@ TEST(Extensions, KeepStartsTheNextScriptInThisColour) {
     EXPECT_EQ(run.screen.Row(1), "c") << c.name;
     EXPECT_EQ(run.screen.Attribute(1, 1), c.attribute) << c.name;
   }
+}
+
+// ~+END~ ends the script with its screen as it stands, even where the
+// closing screen would follow: a ~CALL or a run with one word.
+TEST(Extensions, EndLeavesTheScreenAsDrawn) {
+  const std::vector<Case> kEndCases = {
+      {"~+END~ with one word on the command line: no closing screen", "#drawn#~+END~#never#", {{1, "drawn"}}, {},
+       0x04, {"DEMO"}},
+      {"~+End~ and ~+end~ end it too", "#a#~+End~#b#", {{1, "a"}}, {}, 0x07, {"DEMO", "7"}},
+      {"~+ENDS~ is a comment", "#a#~+ENDS~~+end ~#b#", {{1, "ab"}}},
+  };
+  vxtest::RunScreenCases(kEndCases);
+  // Under ~CALL, which shows the closing screen of what it starts.
+  vxtest::RunResult run = vxtest::ScriptRun("~CLEAR~~CALL TITLE~#menu#").File("TITLE.VXC", "~XY1,3~#title#~+END~").Run();
+  EXPECT_EQ(run.screen.Text(), "\n\ntitle\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nmenu");
 }
 
 }  // namespace

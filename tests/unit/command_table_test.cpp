@@ -57,7 +57,8 @@ const Case kCases[] = {
     {"~+ICE~", {39}},             {"~+ice~", {39}},           {"~+BLINK~", {40}},
     {"~+GLYPH13~", {41}},         {"~+glyph~", {41}},         {"~+GLYPHS~", {41}},
     {"~+ GLYPH13~", {}},          {"~+KEEP~", {42}},          {"~+KEEP 1~", {}},
-    {"~+~", {}},                  {"~++KEY~", {}},
+    {"~+~", {}},                  {"~++KEY~", {}},            {"~+END~", {43}},
+    {"~+End~", {43}},             {"~+ENDS~", {}},
 };
 
 TEST(CommandTable, EntriesThatHoldForEachToken) {

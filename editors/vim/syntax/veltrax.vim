@@ -28,6 +28,9 @@ syn match veltraxMark /\~/ contained
 " the table, so that ~IF NOT wins over ~IF as the table has it.
 syn region veltraxUnknown matchgroup=veltraxMark start=/\~/ end=/\~/ contained contains=veltraxAfterEnd
 
+" +END
+syn match veltraxCommand_extensionend /\~\%(+END\|+End\|+end\)\~/ contained contains=veltraxMark
+
 " +KEEP
 syn match veltraxCommand_extensionkeep /\~\%(+KEEP\|+Keep\|+keep\)\~/ contained contains=veltraxMark
 
@@ -205,7 +208,7 @@ syn match veltraxSeparator_blank / :/ contained nextgroup=veltraxArguments_run
 syn match veltraxSeparator_colon /:/ contained nextgroup=veltraxArguments_run
 syn match veltraxArguments_run /[^~\x1a]*/ contained
 
-syn cluster veltraxScript contains=veltraxComment,veltraxLineBreak,veltraxLiteral,veltraxAfterEnd,veltraxUnknown,veltraxToken,veltraxHeader,veltraxFileName,veltraxCommand_extensionkeep,veltraxCommand_extensionblink,veltraxCommand_extensionice,veltraxCommand_extensionkey,veltraxCommand_history,veltraxCommand_clear,veltraxCommand_magenta,veltraxCommand_yellow,veltraxCommand_cyan,veltraxCommand_black,veltraxCommand_white,veltraxCommand_green,veltraxCommand_blue,veltraxCommand_red,veltraxCommand_dos,veltraxCommand_halt,veltraxCommand_more,veltraxCommand_date,veltraxCommand_time
+syn cluster veltraxScript contains=veltraxComment,veltraxLineBreak,veltraxLiteral,veltraxAfterEnd,veltraxUnknown,veltraxToken,veltraxHeader,veltraxFileName,veltraxCommand_extensionend,veltraxCommand_extensionkeep,veltraxCommand_extensionblink,veltraxCommand_extensionice,veltraxCommand_extensionkey,veltraxCommand_history,veltraxCommand_clear,veltraxCommand_magenta,veltraxCommand_yellow,veltraxCommand_cyan,veltraxCommand_black,veltraxCommand_white,veltraxCommand_green,veltraxCommand_blue,veltraxCommand_red,veltraxCommand_dos,veltraxCommand_halt,veltraxCommand_more,veltraxCommand_date,veltraxCommand_time
 
 if s:linked
   " Filler, then entries: "%" name "%", the script, "|"; a Ctrl-Z in the filler ends the file.
@@ -268,6 +271,7 @@ hi def link veltraxCommand_do veltraxCommand
 hi def link veltraxCommand_dos veltraxCommand
 hi def link veltraxCommand_enter veltraxCommand
 hi def link veltraxCommand_extensionblink veltraxCommand
+hi def link veltraxCommand_extensionend veltraxCommand
 hi def link veltraxCommand_extensionglyph veltraxCommand
 hi def link veltraxCommand_extensionice veltraxCommand
 hi def link veltraxCommand_extensionkeep veltraxCommand

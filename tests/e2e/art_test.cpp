@@ -1,0 +1,276 @@
+// Drawn screens through vxconv and veltrax: every cell of every page the
+// converted script shows held to ansilove's picture of the same art; the
+// examples of Debian's ansilove package read where it installs them, and art
+// this project draws here for every sequence they lack (tests/README.md).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ansilove_reference.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/script_run.h"
+#include "text/glyphs.h"
+
+namespace {
+
+using vxtest::CellRow;
+
+constexpr const char* kExamples = "/usr/share/doc/ansilove/examples";
+
+// ---- Art drawn here, byte by byte ----
+
+std::string Csi(const std::string& sequence) { return "\x1b[" + sequence; }
+
+// A SAUCE record as the SAUCE document lays it out, after a Ctrl-Z.
+std::string Sauce(int data_type, int file_type, int width, int height, int flags, const std::string& title = "",
+                  const std::string& author = "", bool eof = true) {
+  std::string record = "SAUCE00";
+  auto field = [&](const std::string& text, size_t size) { record += (text + std::string(size, ' ')).substr(0, size); };
+  auto number = [&](unsigned value, int bytes) {
+    for (int i = 0; i < bytes; ++i) record += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  field(title, 35);
+  field(author, 20);
+  field("", 20);
+  field("20270103", 8);
+  number(0, 4);
+  number(static_cast<unsigned>(data_type), 1);
+  number(static_cast<unsigned>(file_type), 1);
+  number(static_cast<unsigned>(width), 2);
+  number(static_cast<unsigned>(height), 2);
+  number(0, 4);
+  number(0, 1);
+  number(static_cast<unsigned>(flags), 1);
+  record += std::string("IBM VGA") + std::string(15, '\0');
+  return (eof ? "\x1a" : "") + record;
+}
+
+// ANSI art that uses each sequence ANSI editors write and ansilove reads as a
+// PC does, on two pages.
+std::string EverySequence() {
+  std::string art = Csi("0m") + Csi("2J") + "cleared away" + Csi("2J") + Csi("?7h") + Csi("=7h") + Csi("?33l");
+  // Colours: up to four fields, bold, blink, reverse, each of the 16.
+  art += Csi("1;37;44m") + "Title" + Csi("0;31m") + " red" + Csi("1m") + " bright" + Csi("5;32;41m") + " blink" +
+         Csi("0;7;33m") + " reverse" + Csi("1;7;36;45m") + " both" + Csi("0m") + "\r\n";
+  for (int colour = 0; colour < 8; ++colour) {
+    art += Csi("0;3" + std::to_string(colour) + ";4" + std::to_string(7 - colour) + "m") + "dim" +
+           Csi("1m") + "lit";
+  }
+  art += Csi("0m") + "\r\n";
+  // The glyphs of control codes a PC shows, NUL, and the marks of scripts.
+  for (int code : {1, 2, 3, 4, 5, 6, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 30, 31, 127, 0}) {
+    art += static_cast<char>(code);
+  }
+  art += " #^~@ \xb0\xb1\xb2\xdb\xdf\xdc\xc9\xcd\xbb\xff\r\n";
+  // A row of 80 columns and its line end: an empty row after it.
+  art += Csi("1;33m") + std::string(80, '\xdb') + Csi("0m") + "\r\n";
+  // A line of 800 columns that wraps at the 80th, and a line feed alone.
+  for (int i = 0; i < 800; ++i) art += static_cast<char>('A' + i % 26);
+  art += "\n";
+  // Runs of blanks, and column 80 reached from below its line end.
+  art += Csi("36m") + "left" + Csi("30C") + "middle" + Csi("30C") + "end";
+  art += std::string(79 - 4 - 30 - 6 - 30 - 3, '.') + "\r\n" + Csi("A") + Csi("79C") + "Z";
+  // Places: CUP and HVP, save and restore, up, down, forward, back.
+  art += Csi("20;30H") + "at 20,30" + Csi("s") + Csi("5A") + "up five" + Csi("u") + "back" + Csi("3B") + "down" +
+         Csi("12D") + "left" + Csi("19;1f") + "hvp";
+  // PabloDraw's 24-bit colours, as exact VGA colours.
+  art += Csi("22;1H") + Csi("1;255;85;85t") + "rgb" + Csi("0;0;0;170t") + " on blue" + Csi("0m");
+  // The last cell of the first page, and the second page.
+  art += Csi("25;80H") + Csi("1;32m") + "Q" + Csi("0m") + Csi("30;10H") + "page two" + Csi("41m") + "   " + Csi("0m");
+  art += "\x1a" "after the end: never shown";
+  return art;
+}
+
+// A screen in iCE colours: every background with the blink bit, by SAUCE's flag.
+std::string IceColours() {
+  std::string art = Csi("0m");
+  for (int background = 0; background < 8; ++background) {
+    for (int foreground = 0; foreground < 8; ++foreground) {
+      art += Csi("0;5;3" + std::to_string(foreground) + ";4" + std::to_string(background) + "m") + "ice" +
+             Csi("0;3" + std::to_string(foreground) + ";4" + std::to_string(background) + "m") + "dim ";
+    }
+    art += Csi("0m") + "\r\n";
+  }
+  return art + Sauce(1, 1, 80, 8, 0x01, "iCE colours", "the Veltrax project");
+}
+
+// Every code in many attributes, as .BIN: 160 bytes a row.
+std::string EveryCodeBin(int rows) {
+  std::string bin;
+  for (int cell = 0; cell < 80 * rows; ++cell) {
+    bin += static_cast<char>(cell % 256);
+    bin += static_cast<char>((cell * 7 + cell / 256) % 256);
+  }
+  return bin;
+}
+
+// An XBin of `width` x `height` cells, each run kind of the compression in
+// turn, or its cells plain.
+std::string XBin(int width, int height, bool compressed, int flags, const std::string& extra = "") {
+  std::string xbin = "XBIN\x1a";
+  xbin += static_cast<char>(width & 0xFF);
+  xbin += static_cast<char>(width >> 8);
+  xbin += static_cast<char>(height & 0xFF);
+  xbin += static_cast<char>(height >> 8);
+  xbin += static_cast<char>(16);
+  xbin += static_cast<char>(flags | (compressed ? 0x04 : 0));
+  xbin += extra;
+  int cells = width * height;
+  auto cell_of = [](int i) {
+    int run = i / 37;  // runs of 37 cells share what their kind repeats
+    uint8_t character = static_cast<uint8_t>(run % 3 == 1 ? 0xB0 + run % 4 : 32 + (i * 5) % 224);
+    uint8_t attribute = static_cast<uint8_t>(run % 3 == 2 ? 0x1E + run : i * 3 + run);
+    return std::pair<uint8_t, uint8_t>{character, attribute};
+  };
+  if (!compressed) {
+    for (int i = 0; i < cells; ++i) {
+      xbin += static_cast<char>(cell_of(i).first);
+      xbin += static_cast<char>(cell_of(i).second);
+    }
+    return xbin;
+  }
+  for (int i = 0; i < cells;) {
+    int kind = i / 37 % 4;
+    int count = cells - i < 37 ? cells - i : 37;
+    if (count > 64) count = 64;
+    xbin += static_cast<char>(kind << 6 | (count - 1));
+    auto first = cell_of(i);
+    if (kind == 3) {
+      xbin += static_cast<char>(first.first);
+      xbin += static_cast<char>(first.second);
+    } else if (kind == 1) {
+      xbin += static_cast<char>(first.first);
+      for (int j = 0; j < count; ++j) xbin += static_cast<char>(cell_of(i + j).second);
+    } else if (kind == 2) {
+      xbin += static_cast<char>(first.second);
+      for (int j = 0; j < count; ++j) xbin += static_cast<char>(cell_of(i + j).first);
+    } else {
+      for (int j = 0; j < count; ++j) {
+        xbin += static_cast<char>(cell_of(i + j).first);
+        xbin += static_cast<char>(cell_of(i + j).second);
+      }
+    }
+    i += count;
+  }
+  return xbin;
+}
+
+// ---- Converting, showing, and reading the pages back ----
+
+struct Shown {
+  vxtest::RunResult converted;
+  vxtest::RunResult run;
+  std::vector<CellRow> rows;  // the pages' rows, one page after the other
+  int pages = 0;
+};
+
+CellRow CellsOf(const vxtest::Screen& screen, int row) {
+  CellRow cells;
+  const std::string& text = screen.rows[static_cast<size_t>(row - 1)];
+  for (size_t at = 0; at < text.size() && cells.size() < 80;) {
+    uint8_t lead = static_cast<uint8_t>(text[at]);
+    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    uint32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) code_point = code_point << 6 | (static_cast<uint8_t>(text[at + i]) & 0x3F);
+    at += static_cast<size_t>(length);
+    int byte = glyphs::ByteForCodePoint(code_point);
+    cells.push_back(screen::Cell{static_cast<uint8_t>(byte < 0 ? '?' : byte),
+                                 screen.Attribute(static_cast<int>(cells.size()) + 1, row)});
+  }
+  return cells;
+}
+
+// vxconv turns `art` of `folder` into ART.VXC, and veltrax shows it with a
+// key for every page; the page dumps are read back.
+Shown ConvertAndShow(const std::string& folder, const std::string& art, std::vector<std::string> options = {}) {
+  Shown shown;
+  options.push_back(art);
+  options.push_back("ART.VXC");
+  shown.converted = vxtest::ScriptRun().Program("vxconv").In(folder).Arguments(options).Run();
+  if (shown.converted.exit_code != 0) return shown;
+  shown.run = vxtest::ScriptRun()
+                  .In(folder)
+                  .Arguments({"ART", "7", "X"})
+                  .Keys(std::string(200, 'x'))
+                  .Setting("VELTRAX_PAGES=" + folder + "/pages")
+                  .Timeout(120)
+                  .Run();
+  std::string index = vxtest::ReadFile(folder + "/pages/index");
+  int waits = 0;
+  for (char byte : index) waits += byte == '\n';
+  shown.pages = waits - 1;  // the last is the screen at the end
+  for (int page = 1; page <= shown.pages; ++page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/pages/page-%03d.dump", page);
+    vxtest::Screen screen;
+    if (!screen.Parse(vxtest::ReadFile(folder + name))) break;
+    for (int row = 1; row <= 25; ++row) shown.rows.push_back(CellsOf(screen, row));
+  }
+  return shown;
+}
+
+struct ReferenceCase {
+  const char* name;
+  std::string file;                       // its name, as vxconv is told it
+  std::string bytes;                      // drawn here; empty: copied from ansilove's examples
+  std::vector<std::string> ansilove;      // ansilove's options besides -q and -o
+  vxtest::BlinkBit blink = vxtest::BlinkBit::kBlinks;  // as ansilove draws it
+  int pages = 1;
+  std::vector<std::string> vxconv = {};   // vxconv's options
+  int cell_width = 9;
+};
+
+class Art : public ::testing::Test {};
+
+TEST_F(Art, EveryCellAsAnsiloveDrawsIt) {
+  using enum vxtest::BlinkBit;
+  // ansilove draws an XBin's blink bit as a bright background whatever its
+  // flag says: the cells' attributes are held to it all the same.
+  std::vector<ReferenceCase> cases = {
+      {"every sequence editors write, on two pages", "SEQUENCE.ANS", EverySequence(), {"-b", "9"}, kBlinks, 2},
+      {"iCE colours by SAUCE's flag", "ICE.ANS", IceColours(), {"-b", "9", "-i"}, kBright, 1},
+      {"every code of a .BIN, three pages", "CODES.BIN", EveryCodeBin(60), {"-b", "9", "-c", "80"}, kBrightOnBlack, 3},
+      {"every code of a .BIN in iCE colours", "CODESICE.BIN",
+       EveryCodeBin(25) + Sauce(5, 40, 0, 0, 0x01), {"-b", "9", "-c", "80", "-i"}, kBright, 1},
+      {"an XBin, every run kind", "RUNS.XB", XBin(80, 40, true, 0), {}, kBright, 2, {}, 8},
+      {"an XBin of plain cells in iCE colours", "PLAIN.XB", XBin(80, 25, false, 0x08), {}, kBright, 1, {}, 8},
+      {"an XBin of 100 columns: its first 80", "WIDE.XB", XBin(100, 30, true, 0), {}, kBright, 2, {}, 8},
+      {"ansilove's example bs-alove", "burps/bs-alove.ans", "", {"-b", "9"}, kBlinks, 3},
+      {"ansilove's example bs-ansilove, iCE colours", "burps/bs-ansilove.ans", "", {"-b", "9", "-i"}, kBright, 1},
+      {"ansilove's example cl!-al02", "cleaner/cl!-al02.ans", "", {"-b", "9"}, kBlinks, 2},
+      {"ansilove's example cl!-al05", "cleaner/cl!-al05.ans", "", {"-b", "9"}, kBlinks, 1},
+      {"ansilove's example n-silove", "nail/n-silove.ans", "", {"-b", "9"}, kBlinks, 2},
+  };
+  for (const ReferenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = vxtest::MakeTemporaryDirectory();
+    std::string name = c.file;
+    if (c.bytes.empty()) {
+      std::string example = std::string(kExamples) + "/" + c.file;
+      std::string bytes = vxtest::ReadFile(example);
+      ASSERT_FALSE(bytes.empty()) << example << " is missing: scripts/setup-debian installs ansilove";
+      name = "EXAMPLE.ANS";
+      vxtest::WriteFile(folder + "/" + name, bytes);
+    } else {
+      vxtest::WriteFile(folder + "/" + name, c.bytes);
+    }
+    Shown shown = ConvertAndShow(folder, name, c.vxconv);
+    ASSERT_EQ(shown.converted.exit_code, 0) << shown.converted.standard_error << shown.converted.screen.Text();
+    ASSERT_EQ(shown.run.exit_code, 0) << shown.run.screen.Text();
+    EXPECT_EQ(shown.pages, c.pages);
+    std::string error;
+    vxtest::Picture theirs = vxtest::Ansilove(folder, name, c.ansilove, &error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(vxtest::CellDifferences(theirs, shown.rows, c.cell_width, c.blink), "");
+    for (int part = 1; part <= 150; ++part) {
+      std::string script = part == 1 ? "ART.VXC" : "ART-" + std::to_string(part) + ".VXC";
+      if (!shown.converted.HasFile(script)) break;
+      EXPECT_LE(shown.converted.File(script).size(), 32670u) << script;
+    }
+  }
+}
+
+}  // namespace
