@@ -68,10 +68,10 @@ long Unsigned16Value(int32_t value) { return static_cast<uint16_t>(language::Low
 // Scripts and programs that the launchers start.
 
 bool ScriptExists(std::string_view name) {
-  platform::TextFileHandle file;
+  devices::TextFileHandle file;
   file.Assign(name);
-  bool opened = file.OpenForReading(platform::OnFailure::kRecord);
-  platform::LastIoError();
+  bool opened = file.OpenForReading(devices::OnFailure::kRecord);
+  devices::LastIoError();
   if (opened) file.Close();
   return opened;
 }

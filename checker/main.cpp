@@ -72,10 +72,10 @@ void Report(const checker::Finding& finding) {
 
 const char* ErrorText(int code) {
   switch (code) {
-    case platform::kFileNotFound: return "no such file";
-    case platform::kPathNotFound: return "no such directory";
-    case platform::kTooManyOpenFiles: return "too many open files";
-    case platform::kAccessDenied: return "access denied, or not a file";
+    case devices::kFileNotFound: return "no such file";
+    case devices::kPathNotFound: return "no such directory";
+    case devices::kTooManyOpenFiles: return "too many open files";
+    case devices::kAccessDenied: return "access denied, or not a file";
     default: return "read error";
   }
 }
@@ -119,10 +119,10 @@ bool CheckFile(const char* argument, int home) {
       return false;
     }
   }
-  platform::TextFileHandle file;
+  devices::TextFileHandle file;
   file.Assign(base);
-  bool readable = file.OpenForReading(platform::OnFailure::kRecord);
-  int code = platform::LastIoError();
+  bool readable = file.OpenForReading(devices::OnFailure::kRecord);
+  int code = devices::LastIoError();
   bool fits = false;
   long size = -1;
   if (readable) {
@@ -182,7 +182,7 @@ int UsageError(const char* what, const char* word) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (platform::AnswerInformationOption(argc, argv, kVersion, kHelp)) return kExitClean;
+  if (command_line::AnswerInformationOption(argc, argv, kVersion, kHelp)) return kExitClean;
   // Options come before the scripts; "--" ends them.
   bool quiet = false;
   checker::Format format = checker::Format::kText;

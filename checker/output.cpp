@@ -72,7 +72,7 @@ void Output::AddUriPath(std::string_view path) {
 }
 
 void Output::Flush() {
-  platform::WriteAll(fd_, buffer_, size_);
+  os::WriteAll(fd_, buffer_, size_);
   size_ = 0;
 }
 

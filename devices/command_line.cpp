@@ -1,14 +1,13 @@
-// Command-line words and the local date and time.
+// Command-line words, and the information options.
 #include "devices/command_line.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "text/utf8.h"
 
-namespace platform {
+namespace command_line {
 namespace {
 
 constexpr int kMaxWords = 64;
@@ -22,16 +21,7 @@ Word g_words[kMaxWords];
 int g_stored = 0;
 int g_count = 0;
 
-struct tm LocalNow() {
-  time_t now = time(nullptr);
-  struct tm local;
-  localtime_r(&now, &local);
-  return local;
-}
-
 }  // namespace
-
-void PrepareClock() { tzset(); }
 
 void SetCommandLine(int argc, char** argv) {
   g_stored = 0;
@@ -84,14 +74,4 @@ BoundedString<255> Argument(int index) {
   return characters;
 }
 
-Date GetCurrentDate() {
-  struct tm local = LocalNow();
-  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-Time GetCurrentTime() {
-  struct tm local = LocalNow();
-  return Time{local.tm_hour, local.tm_min, local.tm_sec};
-}
-
-}  // namespace platform
+}  // namespace command_line

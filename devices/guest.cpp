@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "devices/dos_names.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 #include "text/bounded_string.h"
 

@@ -15,7 +15,7 @@
 #include "devices/guest.h"
 #include "text/bounded_string.h"
 #include "os/descriptor_io.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 #include "text/words.h"
 
@@ -147,7 +147,7 @@ bool Write(const char* bytes, size_t length) {
     }
   }
   if (g_destination != Destination::kOpen) return false;
-  if (!platform::WriteAll(g_fd, bytes, length)) {
+  if (!os::WriteAll(g_fd, bytes, length)) {
     g_failure_errno = errno;
     CommandEndedInFailure();  // a command that stopped reading says why
     g_destination = Destination::kFailed;

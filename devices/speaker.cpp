@@ -19,7 +19,7 @@
 
 #include "devices/directory.h"
 #include "os/descriptor_io.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 
 namespace speaker {
@@ -379,7 +379,7 @@ Device ChooseDevice() {
 
 // One bell a tone, on the terminal itself: the frame buffer is empty between frames.
 void RingBell() {
-  if (isatty(STDOUT_FILENO)) platform::WriteAll(STDOUT_FILENO, "\a", 1);
+  if (isatty(STDOUT_FILENO)) os::WriteAll(STDOUT_FILENO, "\a", 1);
 }
 
 void Request(uint16_t frequency) {
@@ -489,7 +489,7 @@ void Capture(uint16_t milliseconds) {
       int16_t sample = g_frequency == 0 ? 0 : SquareSample(g_frequency, done + i);
       PutLittleEndian(g_capture_bytes + 2 * i, static_cast<uint16_t>(sample), 2);
     }
-    if (!platform::WriteAll(g_capture_fd, g_capture_bytes, count * 2)) break;
+    if (!os::WriteAll(g_capture_fd, g_capture_bytes, count * 2)) break;
     done += count;
   }
   WriteCaptureHeader();

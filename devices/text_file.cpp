@@ -12,14 +12,14 @@
 #include "devices/guest.h"
 #include "devices/printer.h"
 #include "os/descriptor_io.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 #include "terminal/keyboard.h"
 #include "terminal/replay.h"
 #include "terminal/tty.h"
 #include "terminal/wait.h"
 
-namespace platform {
+namespace devices {
 namespace {
 
 using Kind = TextFileHandle::Kind;
@@ -86,7 +86,7 @@ size_t ReadPlainLine(char* out, size_t capacity) {
   }
   return length;
 }
-void WritePlain(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
+void WritePlain(std::string_view text) { os::WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 void FailPlainly(int code, IoSite, int os_error, std::string_view subject, std::string_view reason) {
   WriteError(program_invocation_short_name);
   WriteError(": ");
@@ -380,12 +380,12 @@ bool TextFileHandle::WriteHeld() {
   std::string_view held(reinterpret_cast<char*>(buffer_), buffer_length_);
   switch (DeviceOf(kind_).writing) {
     case Writing::kTerminal:
-      if (!terminal::OutputIsTerminal()) return WriteAll(fd_, buffer_, buffer_length_);
+      if (!terminal::OutputIsTerminal()) return os::WriteAll(fd_, buffer_, buffer_length_);
       // Lines for the terminal go through the console, so the screen stays whole.
       g_services.write_console(held);
       return true;
     case Writing::kDescriptor:
-      return WriteAll(fd_, buffer_, buffer_length_);
+      return os::WriteAll(fd_, buffer_, buffer_length_);
     case Writing::kConsole:
       g_services.write_console(held);
       return true;
@@ -484,4 +484,4 @@ void FinishPrinter(int exit_code) {
   FileFailure(kDeviceWriteFault, IoSite::kPrinterFinish, 0, destination, reason);
 }
 
-}  // namespace platform
+}  // namespace devices

@@ -8,7 +8,7 @@
 #include "text/bounded_string.h"
 #include "devices/dos_names.h"
 
-namespace platform {
+namespace devices {
 
 // The classic error numbering; each is also the exit code of RuntimeErrorExit.
 enum IoErrorCode : int {
@@ -174,4 +174,4 @@ void OpenPrinterDevice();
 // program would otherwise end well, that is a device write fault.
 void FinishPrinter(int exit_code);
 
-}  // namespace platform
+}  // namespace devices

@@ -2,20 +2,20 @@
 #include "interpreter/commands.h"
 #include "interpreter/variables.h"
 #include "language/arguments.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "devices/text_file.h"
 
 namespace interpreter {
 namespace {
 
 // Not open until the first ~OPEN; a started script has its own.
-VELTRAX_COLD_STORAGE platform::TextFileHandle OutputFile;
+VELTRAX_COLD_STORAGE devices::TextFileHandle OutputFile;
 // Only ever open during the existence test of ~OPEN.
-VELTRAX_COLD_STORAGE platform::TextFileHandle ExistenceTest;
+VELTRAX_COLD_STORAGE devices::TextFileHandle ExistenceTest;
 
 // Writes the line an ~APPEND or ~PRINT argument stands for; false when it
 // holds one mark alone, which writes nothing.
-bool WriteLineOf(platform::TextFileHandle& file, std::string_view argument) {
+bool WriteLineOf(devices::TextFileHandle& file, std::string_view argument) {
   language::LineParts line = language::LineArguments(argument);
   if (line.kind == language::LineParts::kOneMark) return false;
   if (line.kind == language::LineParts::kMarked) {
@@ -37,10 +37,10 @@ void OpenCommand(std::string_view, std::string_view argument) {
   // Every line written so far has been flushed, so closing loses nothing.
   if (OutputFile.IsOpen()) OutputFile.Close();
   ExistenceTest.Assign(name);
-  if (ExistenceTest.OpenForReading(platform::OnFailure::kRecord)) {
+  if (ExistenceTest.OpenForReading(devices::OnFailure::kRecord)) {
     ExistenceTest.Close();
   } else {
-    platform::LastIoError();
+    devices::LastIoError();
     // A file that exists but cannot be read is kept, not emptied.
     ExistenceTest.CreateWhenMissing();
     ExistenceTest.Close();
@@ -56,7 +56,7 @@ void AppendCommand(std::string_view, std::string_view argument) {
 
 // The printer passes each line on at its line end.
 void PrintCommand(std::string_view, std::string_view argument) {
-  WriteLineOf(platform::PrinterDevice(), argument);
+  WriteLineOf(devices::PrinterDevice(), argument);
 }
 
 }  // namespace interpreter

@@ -20,7 +20,7 @@ bool KeepColour = false;
 // Every start of this interpreter: a guest's script must lie beneath the presentation's folder.
 void StartLevel(std::string_view tail) {
   if (!guest::MayStartScript(language::StartedScript(tail))) return;
-  platform::RunInterpreter(tail);
+  process::RunInterpreter(tail);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void RunSubScript(std::string_view name) { StartLevel(language::SubScriptTail(na
 void RunCommand(std::string_view, std::string_view argument) {
   language::RunParts parts = language::RunArgumentParts(argument);
   if (parts.has_colon) RunArguments = parts.arguments;
-  platform::RunProgram(parts.program, RunArguments);
+  process::RunProgram(parts.program, RunArguments);
 }
 
 void DoCommand(std::string_view, std::string_view argument) {
@@ -52,7 +52,7 @@ void DosCommand(std::string_view, std::string_view) {
   console::SetForeground(screen::kBlinkBit | screen::kCyan);
   console::WriteText("Type Exit to Return To Program");
   console::WriteNewLine();
-  platform::RunShell();
+  process::RunShell();
 }
 
 }  // namespace interpreter

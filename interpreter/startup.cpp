@@ -15,6 +15,7 @@
 #include "screen/colours.h"
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
+#include "devices/local_time.h"
 #include "process/console.h"
 #include "terminal/recorder.h"
 #include "process/lifecycle.h"
@@ -28,7 +29,7 @@ namespace {
 BoundedString<64> ScriptName;
 int16_t StartColour = screen::kRed;
 bool HelpMode = false;
-platform::TextFileHandle ScriptFile;
+devices::TextFileHandle ScriptFile;
 
 void WriteOut(const char* text) {
   ssize_t ignored = write(STDOUT_FILENO, text, std::strlen(text));
@@ -76,8 +77,8 @@ bool AnswerInformationOption(int argc, char** argv) {
 
 // Red unless argument 2 is a number; its low 8 bits set the foreground.
 void ChooseForeground() {
-  if (platform::ArgumentCount() >= 2) {
-    language::ParsedInteger colour = language::ParseInteger(platform::Argument(2));
+  if (command_line::ArgumentCount() >= 2) {
+    language::ParsedInteger colour = language::ParseInteger(command_line::Argument(2));
     if (colour.error_position == 0) {
       StartColour = language::Low16(colour.value);
       console::SetForeground(language::Low8(StartColour));
@@ -97,7 +98,7 @@ void ChooseForeground() {
   console::WriteText(shown);
   console::WriteNewLine();
   console::PauseMs(2000);
-  platform::Fail(1, ScriptName, reason);
+  process::Fail(1, ScriptName, reason);
 }
 
 void ShowInformationScreen() {
@@ -119,15 +120,15 @@ void ShowClosingScreen() {
 void StartInterpreter(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) _exit(0);
   if (WatchAsked(argc, argv)) WatchScript(argc, argv);
-  platform::SetCommandLine(argc, argv);
-  platform::PrepareClock();
+  command_line::SetCommandLine(argc, argv);
+  local_time::PrepareClock();
   console::Initialise();
-  platform::OpenPrinterDevice();
-  int arguments = platform::ArgumentCount();
+  devices::OpenPrinterDevice();
+  int arguments = command_line::ArgumentCount();
 
   if (arguments == 0) console::ClearScreen();
   if (arguments >= 1) {
-    ScriptName = language::ScriptFileName(platform::Argument(1));
+    ScriptName = language::ScriptFileName(command_line::Argument(1));
   }
   console::SetBackground(screen::kBlack);
   ChooseForeground();
@@ -144,9 +145,9 @@ void StartInterpreter(int argc, char** argv) {
   pages::NameThisProgram(ScriptName);
   recorder::Title(ScriptName, true);
   ScriptFile.Assign(ScriptName);
-  ScriptFile.OpenForReading(platform::OnFailure::kRecord);
-  if (platform::LastIoError() != 0) {
-    int why = platform::LastOsError();
+  ScriptFile.OpenForReading(devices::OnFailure::kRecord);
+  if (devices::LastIoError() != 0) {
+    int why = devices::LastOsError();
     EndWithMessage(" Missing", why != 0 ? strerror(why) : "cannot be read");
   }
 

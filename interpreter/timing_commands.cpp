@@ -8,6 +8,7 @@
 #include "language/numbers.h"
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
+#include "devices/local_time.h"
 #include "process/console.h"
 #include "process/pages.h"
 
@@ -32,12 +33,12 @@ void WriteThree(int first, std::string_view separator, int second, int third) {
 }  // namespace
 
 void TimeCommand(std::string_view, std::string_view) {
-  platform::Time now = platform::GetCurrentTime();
+  local_time::Time now = local_time::GetCurrentTime();
   WriteThree(now.hour, ":", now.minute, now.second);
 }
 
 void DateCommand(std::string_view, std::string_view) {
-  platform::Date today = platform::GetCurrentDate();
+  local_time::Date today = local_time::GetCurrentDate();
   WriteThree(today.month, "/", today.day, today.year);
 }
 

@@ -2,7 +2,7 @@
 #include "interpreter/commands.h"
 #include "interpreter/variables.h"
 #include "language/arguments.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "process/console.h"
 #include "process/pages.h"
 

@@ -22,10 +22,11 @@
 #include <string_view>
 
 #include "devices/command_line.h"
+#include "devices/local_time.h"
 #include "devices/dos_names.h"
 #include "language/script.h"
 #include "os/descriptor_io.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 #include "process/lifecycle.h"
 #include "process/programs.h"
@@ -77,12 +78,12 @@ VELTRAX_COLD_STORAGE FileName g_saved[kSavedCapacity];
 int g_saved_count = 0;
 
 [[noreturn]] void Refuse(int code, std::string_view subject, std::string_view reason) {
-  platform::WriteFailureLine(subject, reason);
+  process::WriteFailureLine(subject, reason);
   os::Exit(code);
 }
 
 void WriteTerminal(std::string_view bytes) {
-  if (g_terminal) platform::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  if (g_terminal) os::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 // --- the folder and what of it is a save --------------------------------------
@@ -292,7 +293,7 @@ void ShowTitle(bool reloaded, long findings, bool scripts_checked) {
   Add(title, &length, sizeof title, "Veltrax: ");
   Add(title, &length, sizeof title, g_script.View());
   if (reloaded) {
-    platform::Time now = platform::GetCurrentTime();
+    local_time::Time now = local_time::GetCurrentTime();
     Add(title, &length, sizeof title, " reloaded ");
     AddNumber(title, &length, sizeof title, now.hour, 2);
     Add(title, &length, sizeof title, ":");
@@ -354,7 +355,7 @@ struct Run {
 
 Run StartRun() {
   posix_spawnattr_t attributes;
-  platform::StartAttributes(&attributes);
+  process::StartAttributes(&attributes);
   Run run = {0, -1};
   sigset_t fatal;
   sigset_t previous;
@@ -407,10 +408,10 @@ void ClearTerminal() { WriteTerminal("\x1b[0m\x1b[H\x1b[2J"); }
 
 void WatchScript(int argc, char** argv) {
   // The words after --watch, as the run will read them.
-  platform::SetCommandLine(argc - 1, argv + 1);
-  int words = platform::ArgumentCount();
+  command_line::SetCommandLine(argc - 1, argv + 1);
+  int words = command_line::ArgumentCount();
   if (words < 1 || words > 2) Refuse(kUsageExit, "", kUsage);
-  BoundedString<64> script = language::ScriptFileName(platform::Argument(1));
+  BoundedString<64> script = language::ScriptFileName(command_line::Argument(1));
   dos_names::ResolvedName resolved = dos_names::Resolve(script.View());
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) {
     Refuse(kUsageExit, script.View(), "a device, not a script file");
@@ -436,7 +437,7 @@ void WatchScript(int argc, char** argv) {
   // Signals that end a program end the run first; Ctrl-C is the run's.
   process::Setup();
   signal(SIGINT, SIG_IGN);
-  platform::PrepareClock();
+  local_time::PrepareClock();
   g_terminal = isatty(STDOUT_FILENO) == 1;
   WriteTerminal("\x1b[22;0t");  // the terminal's own title kept (xterm's title stack)
   FileName first[1] = {g_script};

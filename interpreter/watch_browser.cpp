@@ -6,6 +6,6 @@
 
 namespace interpreter {
 
-void WatchScript(int, char**) { platform::Fail(2, "--watch", "a web page watches no folder: run it on a terminal"); }
+void WatchScript(int, char**) { process::Fail(2, "--watch", "a web page watches no folder: run it on a terminal"); }
 
 }  // namespace interpreter

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "text/utf8.h"
 #include "text/words.h"
 
@@ -56,7 +56,7 @@ CharsetSetting ScriptCharset() {
   return CharsetSetting::kAuto;
 }
 
-bool LoadScript(platform::TextFileHandle& file) {
+bool LoadScript(devices::TextFileHandle& file) {
   CharsetSetting charset = ScriptCharset();
   ScriptLength = static_cast<uint16_t>(file.ReadBytes(ScriptBuffer, kScriptCapacity));
   ScriptBytesRead = ScriptLength;

@@ -46,7 +46,7 @@ CharsetSetting ScriptCharset();
 // physical end or a Ctrl-Z), as ScriptCharset says: UTF-8 becomes code page
 // 437, so that the size limit counts characters as shown. False when the
 // text does not fit.
-bool LoadScript(platform::TextFileHandle& file);
+bool LoadScript(devices::TextFileHandle& file);
 
 // The script file a first command-line word names: ".VXC" is added when its
 // last part holds no ".", and the name keeps at most 64 characters.

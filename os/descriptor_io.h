@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace platform {
+namespace os {
 
 // False with errno set when the descriptor refuses bytes; async-signal-safe.
 inline bool WriteAll(int fd, const void* data, size_t length) {
@@ -24,4 +24,4 @@ inline bool WriteAll(int fd, const void* data, size_t length) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace os

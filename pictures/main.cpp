@@ -19,7 +19,7 @@
 #include "pictures/page_text.h"
 #include "pictures/picture_file.h"
 #include "fonts/psf_font.h"
-#include "pictures/screen_dump.h"
+#include "pictures/dump_reader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cairo.h>
 
 #include "fonts/psf_font.h"
-#include "pictures/screen_dump.h"
+#include "pictures/dump_reader.h"
 
 namespace pictures {
 

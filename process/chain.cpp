@@ -10,15 +10,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "process/chain_memory.h"
 #include "process/lifecycle.h"
-#include "screen/screen_dump.h"
+#include "screen/dump_writer.h"
 #include "text/bounded_string.h"
 #include "terminal/display.h"
 #include "terminal/keyboard.h"
 
-namespace console {
+namespace chain {
 namespace {
 
 // The state of a program that has started no other yet, or that cannot have
@@ -58,21 +58,6 @@ void InitialiseState(SharedState& state) {
 SharedState& State() { return *g_state; }
 
 bool OwnsState() { return g_owner; }
-
-namespace memory {
-
-SharedState& PrivateState() { return g_private_state; }
-
-void Adopt(SharedState* state, bool owner, int level) {
-  g_dump_path = getenv("VELTRAX_SCREEN_DUMP");
-  g_owner = owner;
-  g_level = level;
-  Use(state);
-}
-
-void Move(SharedState* state) { Use(state); }
-
-}  // namespace memory
 
 void MakeStateSound(SharedState& state) {
   state.magic = kStateMagic;
@@ -131,4 +116,22 @@ void WriteScreenDump() {
   close(fd);
 }
 
-}  // namespace console
+}  // namespace chain
+
+// The two ways of sharing the state reach this program's copy through these.
+namespace chain_memory {
+
+using chain::SharedState;
+
+SharedState& PrivateState() { return chain::g_private_state; }
+
+void Adopt(SharedState* state, bool owner, int level) {
+  chain::g_dump_path = getenv("VELTRAX_SCREEN_DUMP");
+  chain::g_owner = owner;
+  chain::g_level = level;
+  chain::Use(state);
+}
+
+void Move(SharedState* state) { chain::Use(state); }
+
+}  // namespace chain_memory

@@ -9,9 +9,9 @@
 #include "terminal/recorder.h"
 #include "terminal/render.h"
 #include "terminal/tty.h"
-#include "text/key_decoder.h"
+#include "text/keys.h"
 
-namespace console {
+namespace chain {
 
 using screen::Cell;
 using screen::kColumns;
@@ -90,4 +90,4 @@ bool OwnsState();
 // owns the state and the setting is present. Async-signal-safe.
 void WriteScreenDump();
 
-}  // namespace console
+}  // namespace chain

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 #include "process/chain.h"
 #include "process/chain_memory.h"
@@ -12,12 +12,12 @@
 
 extern char** environ;
 
-namespace console {
+namespace chain {
 namespace {
 
-using memory::Adopt;
-using memory::Move;
-using memory::PrivateState;
+using chain_memory::Adopt;
+using chain_memory::Move;
+using chain_memory::PrivateState;
 
 constexpr char kDescriptorSetting[] = "VELTRAX_CONSOLE_FD=";
 constexpr size_t kEnvironmentCapacity = 4096;  // settings handed to started programs, ours included
@@ -102,4 +102,4 @@ void ReleaseState() {
   CreateDetachedState();
 }
 
-}  // namespace console
+}  // namespace chain

@@ -5,7 +5,9 @@
 
 #include "process/chain.h"
 
-namespace console::memory {
+namespace chain_memory {
+
+using chain::SharedState;
 
 // The state of this program before it shares one, or when it cannot.
 SharedState& PrivateState();
@@ -17,4 +19,4 @@ void Adopt(SharedState* state, bool owner, int level);
 // The same state at another address, owner and level unchanged.
 void Move(SharedState* state);
 
-}  // namespace console::memory
+}  // namespace chain_memory

@@ -6,18 +6,18 @@
 #include "process/chain.h"
 #include "process/chain_memory.h"
 
-namespace console {
+namespace chain {
 
 bool AttachOrCreateState() {
-  SharedState& state = memory::PrivateState();
+  SharedState& state = chain_memory::PrivateState();
   bool inherited = page_host::InheritState(&state, sizeof state) == 1 && state.magic == kStateMagic &&
                    state.layout_size == sizeof state;
   if (inherited) {
     MakeStateSound(state);
-    memory::Adopt(&state, false, state.chain.level + 1);
+    chain_memory::Adopt(&state, false, state.chain.level + 1);
   } else {
     InitialiseState(state);
-    memory::Adopt(&state, true, 1);
+    chain_memory::Adopt(&state, true, 1);
   }
   page_host::StateAt(&state, sizeof state);
   return !inherited;
@@ -28,4 +28,4 @@ void ShareState() {}
 
 void ReleaseState() { CreateDetachedState(); }
 
-}  // namespace console
+}  // namespace chain

@@ -29,7 +29,7 @@ namespace {
 uint8_t g_attribute = screen::kDefaultAttribute;
 int g_pending_scan_code = -1;  // second code of a key without a character
 
-screen::Screen& Screen() { return State().screen; }
+screen::Screen& Screen() { return chain::State().screen; }
 
 void CheckBreak() {
   if (terminal::g_break_requested && !process::Exiting()) CtrlBreak();
@@ -37,7 +37,7 @@ void CheckBreak() {
 
 void RenderOrFail(bool rendered) {
   if (!rendered && !process::Exiting()) {
-    platform::RuntimeErrorExit(platform::kDeviceWriteFault, platform::IoSite::kConsoleWrite, errno);
+    process::RuntimeErrorExit(devices::kDeviceWriteFault, devices::IoSite::kConsoleWrite, errno);
   }
 }
 
@@ -47,7 +47,7 @@ keys::Key NextKey() {
   if (!keyboard::NextKey(&key)) {
     // A guest who has gone leaves no level of the chain waiting.
     if (keyboard::IdleLimitPassed()) process::EndChain(guest::kIdleExitCode);
-    platform::RuntimeErrorExit(platform::kDeviceReadFault, platform::IoSite::kConsoleRead);
+    process::RuntimeErrorExit(devices::kDeviceReadFault, devices::IoSite::kConsoleRead);
   }
   if (key.kind == keys::Key::kBreak) CtrlBreak();
   if (key.kind == keys::Key::kQuit) process::QuitChain();
@@ -59,32 +59,32 @@ void WriteConsoleText(std::string_view text) { WriteText(text); }
 }  // namespace
 
 void TakeTypedAhead() {
-  keys::Unread& unread = State().chain.unread;
+  keys::Unread& unread = chain::State().chain.unread;
   keyboard::Decoder().Take(unread, os::NowMs());
   unread.key_count = 0;
   unread.byte_count = 0;
 }
 
-void GiveTypedAhead() { keyboard::Decoder().Give(&State().chain.unread); }
+void GiveTypedAhead() { keyboard::Decoder().Give(&chain::State().chain.unread); }
 
 namespace {
 
 // The file layer reaches the console, and ends the program, through these.
 void OfferServicesToFiles() {
-  platform::SetFileServices(platform::FileServices{
-      ReadInputLine, WriteConsoleText, platform::RuntimeErrorExit, process::FileOpened, process::FileClosed});
+  devices::SetFileServices(devices::FileServices{
+      ReadInputLine, WriteConsoleText, process::RuntimeErrorExit, process::FileOpened, process::FileClosed});
 }
 
 }  // namespace
 
 void Initialise() {
-  bool created = AttachOrCreateState();
+  bool created = chain::AttachOrCreateState();
   replay::Attach();
   guest::Setup(created);
   keyboard::SetIdleLimit(guest::IdleLimitMs());
   process::Setup();
   OfferServicesToFiles();
-  SharedState& state = State();
+  chain::SharedState& state = chain::State();
   bool handed_over = !created && state.chain.handover_parent != 0 && state.chain.handover_parent == getppid();
   terminal::Setup(&state.chain.mode, handed_over);
   display::Setup();
@@ -101,8 +101,8 @@ void Initialise() {
     int row = 0;
     if (terminal::QueryCursor(&column, &row, &keyboard::Decoder())) {
       display::SetTerminalCursor(column, row);
-      state.screen.cursor_column = static_cast<uint8_t>(column < kColumns ? column : kColumns);
-      state.screen.cursor_row = static_cast<uint8_t>(row < kRows ? row : kRows);
+      state.screen.cursor_column = static_cast<uint8_t>(column < screen::kColumns ? column : screen::kColumns);
+      state.screen.cursor_row = static_cast<uint8_t>(row < screen::kRows ? row : screen::kRows);
     }
   }
   g_attribute = state.screen.cells[state.screen.cursor_row - 1][state.screen.cursor_column - 1].attribute &
@@ -110,7 +110,7 @@ void Initialise() {
 }
 
 void InitialiseDetached() {
-  CreateDetachedState();
+  chain::CreateDetachedState();
   OfferServicesToFiles();
   g_attribute = screen::kDefaultAttribute;
   g_pending_scan_code = -1;
@@ -206,7 +206,7 @@ uint8_t ReadKeyNoEcho() {
     return scan_code;
   }
   keys::Key key = NextKey();
-  State().chain.line_skip_armed = 0;
+  chain::State().chain.line_skip_armed = 0;
   if (key.kind == keys::Key::kExtended) {
     g_pending_scan_code = key.code;
     return 0;
@@ -218,7 +218,7 @@ size_t ReadInputLine(char* out, size_t capacity) {
   CheckBreak();
   char typed[keyboard::kInputLineLimit];
   size_t count = 0;
-  ChainState& chain = State().chain;
+  chain::ChainState& chain = chain::State().chain;
   while (true) {
     keys::Key key = NextKey();
     if (key.kind != keys::Key::kCharacter) continue;  // keys without a character do nothing here

@@ -13,7 +13,7 @@
 #include "devices/printer.h"
 #include "devices/speaker.h"
 #include "devices/text_file.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 #include "process/chain.h"
 #include "process/pages.h"
@@ -35,7 +35,7 @@ volatile sig_atomic_t g_exiting = 0;
 volatile pid_t g_child = 0;
 
 constexpr int kMaxOpenFiles = 16;
-platform::TextFileHandle* g_open_files[kMaxOpenFiles];
+devices::TextFileHandle* g_open_files[kMaxOpenFiles];
 
 // A stack overflow leaves no room on the stack for the handler.
 VELTRAX_COLD_STORAGE alignas(16) char g_signal_stack[64 * 1024];
@@ -71,10 +71,10 @@ void OnFatalSignal(int signal_number) {
   speaker::EmergencyStop();
   // The terminal first: should the shared memory fail us, it is sane already.
   terminal::EmergencyRestore();
-  const screen::Screen& screen = console::State().screen;
+  const screen::Screen& screen = chain::State().screen;
   terminal::EmergencyPlaceCursor(screen.cursor_column, screen.cursor_row);
   display::AfterEmergencyRestore();
-  console::WriteScreenDump();
+  chain::WriteScreenDump();
   signal(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
@@ -117,11 +117,11 @@ void FatalSignals(sigset_t* set) {
   for (int signal_number : kFatalSignals) sigaddset(set, signal_number);
 }
 
-void FileOpened(platform::TextFileHandle* handle) {
-  for (platform::TextFileHandle*& slot : g_open_files) {
+void FileOpened(devices::TextFileHandle* handle) {
+  for (devices::TextFileHandle*& slot : g_open_files) {
     if (slot == handle) return;
   }
-  for (platform::TextFileHandle*& slot : g_open_files) {
+  for (devices::TextFileHandle*& slot : g_open_files) {
     if (slot == nullptr) {
       slot = handle;
       return;
@@ -129,31 +129,31 @@ void FileOpened(platform::TextFileHandle* handle) {
   }
 }
 
-void FileClosed(platform::TextFileHandle* handle) {
-  for (platform::TextFileHandle*& slot : g_open_files) {
+void FileClosed(devices::TextFileHandle* handle) {
+  for (devices::TextFileHandle*& slot : g_open_files) {
     if (slot == handle) slot = nullptr;
   }
 }
 
 void Exit(int code) {
   BeginExit();
-  for (platform::TextFileHandle* handle : g_open_files) {
+  for (devices::TextFileHandle* handle : g_open_files) {
     if (handle != nullptr) handle->FlushQuietly();
   }
-  platform::FinishPrinter(code);
+  devices::FinishPrinter(code);
   speaker::Shutdown();
   // Keys typed ahead are for the level that reads next.
-  keyboard::Decoder().Give(&console::State().chain.unread);
-  if (recorder::Active()) recorder::Frame(console::State().screen);
+  keyboard::Decoder().Give(&chain::State().chain.unread);
+  if (recorder::Active()) recorder::Frame(chain::State().screen);
   pages::Finish();
   display::Finish();
   terminal::RestoreModeOnExit();
-  console::WriteScreenDump();
+  chain::WriteScreenDump();
   os::Exit(code);
 }
 
 void EndChain(int code) {
-  console::State().chain.quitting = static_cast<uint8_t>(code);
+  chain::State().chain.quitting = static_cast<uint8_t>(code);
   keyboard::Discard();
   Exit(code);
 }
@@ -169,7 +169,7 @@ void Reset() {
   terminal::g_resized = 0;
   terminal::g_continued = 0;
   keyboard::Reset();
-  for (platform::TextFileHandle*& handle : g_open_files) {
+  for (devices::TextFileHandle*& handle : g_open_files) {
     if (handle != nullptr) handle->CloseQuietly();
     handle = nullptr;
   }

@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
-namespace platform {
+namespace devices {
 class TextFileHandle;
 }
 
@@ -43,8 +43,8 @@ void ChildEnded();
 void FatalSignals(sigset_t* set);
 
 // The open files, flushed on every way out.
-void FileOpened(platform::TextFileHandle* handle);
-void FileClosed(platform::TextFileHandle* handle);
+void FileOpened(devices::TextFileHandle* handle);
+void FileClosed(devices::TextFileHandle* handle);
 
 // Back to a program that has just started: not exiting, no file open, no Ctrl-C,
 // no key waiting, the printer not reached (for a process that runs the

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "os/descriptor_io.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "process/chain.h"
-#include "screen/screen_dump.h"
+#include "screen/dump_writer.h"
 #include "terminal/recorder.h"
 #include "text/bounded_string.h"
 
@@ -53,7 +53,7 @@ void WritePage(uint16_t number) {
   if (const char* path = PathOf(page)) {
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return;
-    platform::WriteAll(fd, g_dump, static_cast<size_t>(screen::FormatScreenDump(console::State().screen, g_dump)));
+    os::WriteAll(fd, g_dump, static_cast<size_t>(screen::FormatScreenDump(chain::State().screen, g_dump)));
     close(fd);
   }
   if (const char* path = PathOf("index")) {
@@ -66,7 +66,7 @@ void WritePage(uint16_t number) {
     std::memcpy(line + page.size() + 1, g_name.Data(), g_name.Size());
     size_t line_length = page.size() + 1 + g_name.Size();
     line[line_length++] = '\n';
-    platform::WriteAll(fd, line, line_length);  // one write: a line whole
+    os::WriteAll(fd, line, line_length);  // one write: a line whole
     close(fd);
   }
 }
@@ -76,18 +76,18 @@ void WritePage(uint16_t number) {
 void NameThisProgram(std::string_view name) { g_name = name; }
 
 void BeginReaderWait(replay::Answer answer) {
-  replay::ReaderWait(answer, console::Level(), g_name);
-  console::ChainState& chain = console::State().chain;
+  replay::ReaderWait(answer, chain::Level(), g_name);
+  chain::ChainState& chain = chain::State().chain;
   uint16_t page = ++chain.pages;
   WritePage(page);
-  recorder::BeginWait(console::State().screen, page, g_name);
+  recorder::BeginWait(chain::State().screen, page, g_name);
 }
 
 void EndReaderWait() { recorder::EndWait(); }
 
 void Finish() {
-  if (!console::OwnsState()) return;
-  WritePage(++console::State().chain.pages);
+  if (!chain::OwnsState()) return;
+  WritePage(++chain::State().chain.pages);
 }
 
 }  // namespace pages

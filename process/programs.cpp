@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace platform {
+namespace process {
 namespace {
 
 constexpr size_t kPathLimit = 79;
@@ -35,9 +35,9 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
            ProgramKind kind) {
   StartedWords words;
   SplitStartedWords(argument_zero, tail, &words);
-  if (!console::MayStartAnother()) return;  // as deep as a chain may go: a start that fails
+  if (!chain::MayStartAnother()) return;  // as deep as a chain may go: a start that fails
 
-  console::ShareState();
+  chain::ShareState();
   console::Render();
   // The next level reads the keys typed ahead that this one has taken in.
   if (kind == ProgramKind::kInterpreter) console::GiveTypedAhead();
@@ -45,7 +45,7 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   // keys typed meanwhile would be echoed by the terminal itself.
   bool keep_raw = kind == ProgramKind::kInterpreter && terminal::InRawMode();
   if (!keep_raw) terminal::RestoreMode();
-  console::State().chain.handover_parent = keep_raw ? static_cast<int32_t>(getpid()) : 0;
+  chain::State().chain.handover_parent = keep_raw ? static_cast<int32_t>(getpid()) : 0;
   speaker::ReleaseDevice();
 
   posix_spawnattr_t attributes;
@@ -68,10 +68,10 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
     process::ChildEnded();
   }
   // Whatever the program did to the shared memory, it is sound again.
-  console::MakeStateSound(console::State());
-  if (console::State().chain.quitting) process::EndChain(console::State().chain.quitting);
+  chain::MakeStateSound(chain::State());
+  if (chain::State().chain.quitting) process::EndChain(chain::State().chain.quitting);
   console::TakeTypedAhead();
-  console::State().chain.handover_parent = 0;
+  chain::State().chain.handover_parent = 0;
   terminal::IgnoreBreak(false);
   terminal::EnterRawMode();
 
@@ -82,12 +82,12 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
 
   if (started == 0 && kind == ProgramKind::kForeign && terminal::OutputIsTerminal()) {
     // The program's text stays on the terminal until the script writes there.
-    screen::ForgetWritten(console::State().screen);
+    screen::ForgetWritten(chain::State().screen);
     display::ForgetTerminal();
     int column = 0;
     int row = 0;
-    if (terminal::QueryCursor(&column, &row, &keyboard::Decoder()) && column <= console::kColumns &&
-        row <= console::kRows) {
+    if (terminal::QueryCursor(&column, &row, &keyboard::Decoder()) && column <= screen::kColumns &&
+        row <= screen::kRows) {
       console::MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
       display::SetTerminalCursor(column, row);
     }
@@ -134,4 +134,4 @@ void RunInterpreter(std::string_view tail) {
   Spawn("/proc/self/exe", program_invocation_name, tail, ProgramKind::kInterpreter);
 }
 
-}  // namespace platform
+}  // namespace process

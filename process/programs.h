@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace process {
 
 enum class ProgramKind {
   kInterpreter,  // this program again: it draws through the shared screen
@@ -34,4 +34,4 @@ void StartAttributes(posix_spawnattr_t* attributes);
 void RunShell();
 
 
-}  // namespace platform
+}  // namespace process

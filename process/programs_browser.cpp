@@ -18,7 +18,7 @@
 #include "text/bounded_string.h"
 #include "text/words.h"
 
-namespace platform {
+namespace process {
 namespace {
 
 constexpr size_t kPathLimit = 79;
@@ -26,15 +26,15 @@ constexpr size_t kPathLimit = 79;
 void StartLevel(const char* argument_zero, std::string_view tail) {
   StartedWords words;
   SplitStartedWords(argument_zero, tail, &words);
-  if (!console::MayStartAnother()) return;  // as deep as a chain may go: a start that fails
+  if (!chain::MayStartAnother()) return;  // as deep as a chain may go: a start that fails
 
   console::Render();
   console::GiveTypedAhead();
   terminal::IgnoreBreak(true);
   page_host::Start(words.argv, words.count);
   // Whatever the level did to the state, it is sound again.
-  console::MakeStateSound(console::State());
-  if (console::State().chain.quitting) process::EndChain(console::State().chain.quitting);
+  chain::MakeStateSound(chain::State());
+  if (chain::State().chain.quitting) process::EndChain(chain::State().chain.quitting);
   console::TakeTypedAhead();
   terminal::IgnoreBreak(false);
 }
@@ -66,4 +66,4 @@ void RunShell() {}
 
 void RunInterpreter(std::string_view tail) { StartLevel(program_invocation_name, tail); }
 
-}  // namespace platform
+}  // namespace process

@@ -10,7 +10,7 @@
 #include "process/lifecycle.h"
 #include "text/bounded_string.h"
 
-namespace platform {
+namespace process {
 namespace {
 
 struct Meaning {
@@ -20,17 +20,17 @@ struct Meaning {
 
 // The classic numbering, in the words a user reads.
 constexpr Meaning kMeanings[] = {
-    {kFileNotFound, "file not found"},
-    {kPathNotFound, "path not found"},
-    {kTooManyOpenFiles, "too many open files"},
-    {kAccessDenied, "access denied"},
-    {kDiskReadError, "disk read error"},
-    {kDiskWriteError, "disk write error"},
-    {kFileNotOpen, "file not open"},
-    {kFileNotOpenForInput, "file not open for input"},
-    {kFileNotOpenForOutput, "file not open for output"},
-    {kDeviceWriteFault, "device write fault"},
-    {kDeviceReadFault, "device read fault"},
+    {devices::kFileNotFound, "file not found"},
+    {devices::kPathNotFound, "path not found"},
+    {devices::kTooManyOpenFiles, "too many open files"},
+    {devices::kAccessDenied, "access denied"},
+    {devices::kDiskReadError, "disk read error"},
+    {devices::kDiskWriteError, "disk write error"},
+    {devices::kFileNotOpen, "file not open"},
+    {devices::kFileNotOpenForInput, "file not open for input"},
+    {devices::kFileNotOpenForOutput, "file not open for output"},
+    {devices::kDeviceWriteFault, "device write fault"},
+    {devices::kDeviceReadFault, "device read fault"},
 };
 
 const char* MeaningOf(int code) {
@@ -68,7 +68,7 @@ void Fail(int code, std::string_view subject, std::string_view reason) {
   process::Exit(code);
 }
 
-void RuntimeErrorExit(int code, IoSite site, int os_error, std::string_view subject, std::string_view reason) {
+void RuntimeErrorExit(int code, devices::IoSite site, int os_error, std::string_view subject, std::string_view reason) {
   process::BeginExit();
   static const char kHex[] = "0123456789ABCDEF";
   char message[40] = "Runtime error ";
@@ -104,4 +104,4 @@ void RuntimeErrorExit(int code, IoSite site, int os_error, std::string_view subj
   process::Exit(code);
 }
 
-}  // namespace platform
+}  // namespace process

@@ -6,12 +6,12 @@
 
 #include "devices/text_file.h"
 
-namespace platform {
+namespace process {
 
 // Writes "Runtime error NNN at XXXX:XXXX." to the console and ends the program
 // with the code as exit code. Why (`os_error`, an errno value, 0 for none; or
 // `reason` in words) follows on standard error, as ReportFailure writes it.
-[[noreturn]] void RuntimeErrorExit(int code, IoSite site, int os_error = 0, std::string_view subject = {},
+[[noreturn]] void RuntimeErrorExit(int code, devices::IoSite site, int os_error = 0, std::string_view subject = {},
                                    std::string_view reason = {});
 
 // "PROGRAM: SUBJECT: REASON" (or "PROGRAM: REASON") on standard error when
@@ -24,4 +24,4 @@ void WriteFailureLine(std::string_view subject, std::string_view reason);
 // ReportFailure, then the end of the program with `code`.
 [[noreturn]] void Fail(int code, std::string_view subject, std::string_view reason);
 
-}  // namespace platform
+}  // namespace process

@@ -120,9 +120,9 @@ std::string_view RefusalOf(splitter::NameVerdict verdict) {
   return {};
 }
 
-void Split(platform::TextFileHandle& source) {
+void Split(devices::TextFileHandle& source) {
   splitter::EntryReader reader;
-  platform::TextFileHandle script;
+  devices::TextFileHandle script;
   BoundedString<255> script_name;
   bool writing = false;  // false for an entry whose name is refused
   int64_t count = 0;
@@ -130,14 +130,14 @@ void Split(platform::TextFileHandle& source) {
     if (source.AtPhysicalEnd()) {
       if (reader.phase == splitter::Phase::kName) {
         ShowNotice({g_source_name, " ends inside the name of an entry: no script written for it"});
-        platform::ReportFailure(g_source_name, "ends inside the name of an entry: no script written for it");
+        process::ReportFailure(g_source_name, "ends inside the name of an entry: no script written for it");
       } else if (reader.phase == splitter::Phase::kBody && writing) {
         script.Close();
         ShowNotice({g_source_name, " ends inside Script ", script_name, ": the bytes read are kept"});
-        platform::ReportFailure(script_name, "the linked-scripts file ends inside it: the bytes read are kept");
+        process::ReportFailure(script_name, "the linked-scripts file ends inside it: the bytes read are kept");
       } else if (reader.phase == splitter::Phase::kBody) {
         ShowNotice({g_source_name, " ends inside Script ", script_name});
-        platform::ReportFailure(script_name, "the linked-scripts file ends inside it: not written");
+        process::ReportFailure(script_name, "the linked-scripts file ends inside it: not written");
       }
       return;
     }
@@ -165,7 +165,7 @@ void Split(platform::TextFileHandle& source) {
           ShowNotice({"Skipped Script ", script_name, refusal});
           BoundedString<255> reason("not written: ");
           reason.Append(refusal.substr(2));
-          platform::ReportFailure(script_name, reason);
+          process::ReportFailure(script_name, reason);
           break;
         }
         ShowProgress(script_name);
@@ -192,16 +192,16 @@ void Split(platform::TextFileHandle& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (platform::AnswerInformationOption(argc, argv, kVersion, kHelp)) return 0;
-  platform::SetCommandLine(argc, argv);
+  if (command_line::AnswerInformationOption(argc, argv, kVersion, kHelp)) return 0;
+  command_line::SetCommandLine(argc, argv);
   console::Initialise();
-  if (platform::ArgumentCount() < 1) {
+  if (command_line::ArgumentCount() < 1) {
     ShowUsage();
-    platform::Fail(2, "", "no linked-scripts file given (usage: vxsplit FILE)");
+    process::Fail(2, "", "no linked-scripts file given (usage: vxsplit FILE)");
   }
-  BoundedString<255> source_name = platform::Argument(1);
+  BoundedString<255> source_name = command_line::Argument(1);
   if (!HasExtension(source_name)) source_name.Append(".VXL");
-  platform::TextFileHandle source;
+  devices::TextFileHandle source;
   source.Assign(source_name);
   source.OpenForReading();
   g_source_name = UpperCased<255>(source_name);

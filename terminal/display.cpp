@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 #include "terminal/recorder.h"
 #include "terminal/replay.h"

@@ -2,10 +2,10 @@
 // dump and its cells, and draws it in the VGA font.
 #include "terminal/display.h"
 
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 #include "os/page_host.h"
-#include "screen/screen_dump.h"
+#include "screen/dump_writer.h"
 
 namespace display {
 namespace {

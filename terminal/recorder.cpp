@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "os/descriptor_io.h"
-#include "os/memory.h"
+#include "os/cold_storage.h"
 #include "os/os.h"
 #include "screen/colours.h"
 #include "text/bounded_string.h"
@@ -43,7 +43,7 @@ size_t FormatTime(int64_t us, char* out) {
 }
 
 void WriteOut(const char* bytes, size_t length) {
-  if (g_fd >= 0 && !platform::WriteAll(g_fd, bytes, length)) {
+  if (g_fd >= 0 && !os::WriteAll(g_fd, bytes, length)) {
     close(g_fd);  // a recording that cannot be written ends; the show goes on
     g_fd = -1;
   }

@@ -1,7 +1,7 @@
 // The keys of the terminal in use, from its compiled terminfo entry.
 #pragma once
 
-#include "text/key_decoder.h"
+#include "text/keys.h"
 
 namespace terminal {
 

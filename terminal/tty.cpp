@@ -16,7 +16,7 @@
 #include "os/descriptor_io.h"
 #include "os/os.h"
 #include "terminal/render.h"
-#include "text/key_decoder.h"
+#include "text/keys.h"
 
 namespace terminal {
 
@@ -153,7 +153,7 @@ void IgnoreBreak(bool ignore) {
   }
 }
 
-bool Write(const char* bytes, size_t length) { return platform::WriteAll(STDOUT_FILENO, bytes, length); }
+bool Write(const char* bytes, size_t length) { return os::WriteAll(STDOUT_FILENO, bytes, length); }
 
 void EmergencyRestore() {
   if (g_output_terminal) {

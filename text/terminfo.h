@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "text/key_decoder.h"
+#include "text/keys.h"
 
 namespace terminfo {
 

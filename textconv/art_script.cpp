@@ -43,13 +43,13 @@ std::string_view ShownByAscii(uint8_t character) {
 
 class ArtWriter {
  public:
-  explicit ArtWriter(platform::TextFileHandle* part) : part_(part) {}
+  explicit ArtWriter(devices::TextFileHandle* part) : part_(part) {}
 
   size_t Size() const { return size_ + pending_.size(); }
-  platform::TextFileHandle* Part() const { return part_; }
+  devices::TextFileHandle* Part() const { return part_; }
 
   // A part begins: nothing known of the cursor or the colours.
-  void Begin(platform::TextFileHandle* part, bool ice) {
+  void Begin(devices::TextFileHandle* part, bool ice) {
     part_ = part;
     size_ = 0;
     literal_open_ = false;
@@ -155,7 +155,7 @@ class ArtWriter {
     attribute_ = attribute;
   }
 
-  platform::TextFileHandle* part_;
+  devices::TextFileHandle* part_;
   std::string pending_;  // the row being written
   size_t size_ = 0;      // bytes of the part written before it
   bool literal_open_ = false;
@@ -175,12 +175,12 @@ int FirstDrawn(const art::Canvas& canvas, int top, int row) {
 
 }  // namespace
 
-Conversion ConvertArt(const art::Art& art, platform::TextFileHandle& script, ShowProgress show, OpenPart open_part,
+Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, ShowProgress show, OpenPart open_part,
                       bool wait_at_end) {
   const art::Canvas& canvas = art.canvas;
   int height = canvas.Height();
   int pages = height == 0 ? 1 : (height + kRows - 1) / kRows;
-  platform::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
+  devices::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
   Conversion result{1, 1, true};
   ArtWriter writer(&script);
   writer.Begin(&script, art.ice);
@@ -188,7 +188,7 @@ Conversion ConvertArt(const art::Art& art, platform::TextFileHandle& script, Sho
 
   // Goes on in the next part; false when it may not be written.
   auto next_part = [&]() {
-    platform::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
+    devices::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
     if (result.parts == kMostParts || !open_part(result.parts + 1, next)) return false;
     writer.Command("~DO " + std::string(next.Name()) + " 1~");
     if (!wait_at_end) writer.Command(kEnd);

@@ -20,7 +20,7 @@ inline constexpr std::string_view kArtOpeningLine = "Veltrax drawn screen \xff";
 // without it the last page is left as drawn and the script ends by ~+END~, so
 // that no closing screen follows it in a show that ~CALLs it. The progress is
 // told in rows.
-Conversion ConvertArt(const art::Art& art, platform::TextFileHandle& script, ShowProgress show, OpenPart open_part,
+Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, ShowProgress show, OpenPart open_part,
                       bool wait_at_end);
 
 }  // namespace textconv

@@ -56,7 +56,7 @@ namespace {
 class TextBytes {
  public:
   enum class Reading : uint8_t { kCodePage437, kUtf8, kUtf8WhileValid };
-  TextBytes(platform::TextFileHandle& text, Reading reading) : text_(text), reading_(reading) {}
+  TextBytes(devices::TextFileHandle& text, Reading reading) : text_(text), reading_(reading) {}
   // False at the physical end.
   bool Next(uint8_t* byte) {
     while (head_ == tail_) {
@@ -96,7 +96,7 @@ class TextBytes {
     }
   }
 
-  platform::TextFileHandle& text_;
+  devices::TextFileHandle& text_;
   Reading reading_;
   utf8::Scan scan_;
   utf8::Decoder decoder_;
@@ -108,7 +108,7 @@ class TextBytes {
   bool ended_ = false;
 };
 
-void WriteLine(platform::TextFileHandle& script, std::string_view line, size_t* size) {
+void WriteLine(devices::TextFileHandle& script, std::string_view line, size_t* size) {
   script.Write(line);
   script.WriteLineEnd();
   *size += line.size() + 2;
@@ -116,7 +116,7 @@ void WriteLine(platform::TextFileHandle& script, std::string_view line, size_t* 
 
 // A fixed line of the script, whose "#" at the start ends the literal text:
 // left out where the literal was ended already.
-void WriteFixedLine(platform::TextFileHandle& script, std::string_view line, size_t* size, bool* literal_open) {
+void WriteFixedLine(devices::TextFileHandle& script, std::string_view line, size_t* size, bool* literal_open) {
   if (!*literal_open && !line.empty() && line[0] == '#') line.remove_prefix(1);
   WriteLine(script, line, size);
   *literal_open = !line.empty() && line.back() == '#';
@@ -156,7 +156,7 @@ size_t ScriptSize(std::string_view line) {
 // A text line as literal text: every run of marks closes the literal, is
 // shown by commands, and opens it again; the line end stays in the literal
 // unless the line fills its row.
-void WriteTextLine(platform::TextFileHandle& script, std::string_view line, size_t* size, bool* literal_open) {
+void WriteTextLine(devices::TextFileHandle& script, std::string_view line, size_t* size, bool* literal_open) {
   bool open = *literal_open;
   size_t written = 2;
   auto mark = [&](std::string_view text) {
@@ -249,7 +249,7 @@ bool NextPageFits(size_t size, TextLines& lines) {
 
 }  // namespace
 
-bool ReadAsUtf8(platform::TextFileHandle& text) {
+bool ReadAsUtf8(devices::TextFileHandle& text) {
   switch (language::ScriptCharset()) {
     case language::CharsetSetting::kUtf8:
       return true;
@@ -271,7 +271,7 @@ bool ReadAsUtf8(platform::TextFileHandle& text) {
   return scan.IsUtf8Text();
 }
 
-Conversion ConvertText(platform::TextFileHandle& text, platform::TextFileHandle& script, ShowProgress show,
+Conversion ConvertText(devices::TextFileHandle& text, devices::TextFileHandle& script, ShowProgress show,
                        OpenPart open_part) {
   TextBytes::Reading reading = TextBytes::Reading::kCodePage437;
   if (ReadAsUtf8(text)) {
@@ -280,8 +280,8 @@ Conversion ConvertText(platform::TextFileHandle& text, platform::TextFileHandle&
   }
   TextBytes bytes(text, reading);
   TextLines lines(bytes);
-  platform::TextFileHandle* part = &script;
-  platform::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
+  devices::TextFileHandle* part = &script;
+  devices::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
   Conversion result{1, 1, true};
   size_t size = 0;
   bool literal_open = true;
@@ -296,7 +296,7 @@ Conversion ConvertText(platform::TextFileHandle& text, platform::TextFileHandle&
       // A script holds 32,670 bytes: one that could not take another page
       // goes on in the next part, which its last page break starts.
       if (!NextPageFits(size, lines)) {
-        platform::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
+        devices::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
         if (result.parts == kMostParts || !open_part(result.parts + 1, next)) {
           result.whole = false;
           break;

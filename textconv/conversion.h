@@ -69,7 +69,7 @@ inline constexpr size_t kLongestPage = kLinesPerPage * kLongestLine;
 inline constexpr int kMostParts = 150;
 
 // Opens part `number` (2, 3, ...) for writing; false when it may not be written.
-using OpenPart = bool (*)(int number, platform::TextFileHandle& part);
+using OpenPart = bool (*)(int number, devices::TextFileHandle& part);
 
 struct Conversion {
   int parts;          // scripts written
@@ -80,7 +80,7 @@ struct Conversion {
 // True when the text is to be read as UTF-8: as VELTRAX_SCRIPT_CHARSET says,
 // else when it is valid UTF-8 with multi-byte sequences (a text that can be
 // read only once, from a pipe, is taken as UTF-8).
-bool ReadAsUtf8(platform::TextFileHandle& text);
+bool ReadAsUtf8(devices::TextFileHandle& text);
 
 // Writes the opening line, every line of `text` (up to a Ctrl-Z or the physical
 // end) with a page-break line after every 22nd, and the closing line; each
@@ -89,7 +89,7 @@ bool ReadAsUtf8(platform::TextFileHandle& text);
 // literal text and let what follows act as commands, is shown by ~ASCII35~ or
 // ~ASCII94~ between literal runs, so every byte of the text is shown and none
 // is ever run. Both files are open; neither is closed.
-Conversion ConvertText(platform::TextFileHandle& text, platform::TextFileHandle& script, ShowProgress show,
+Conversion ConvertText(devices::TextFileHandle& text, devices::TextFileHandle& script, ShowProgress show,
                        OpenPart open_part);
 
 }  // namespace textconv

@@ -52,8 +52,9 @@ constexpr const char* kHelp =
     "in UTF-8 is written in the code-page-437 characters it stands for. A\n"
     "text too long for one script goes on in SCRIPT-2, SCRIPT-3, ..., each\n"
     "started by the last page of the one before. See vxconv(1).\n"
-    "Exit status: 0 converted (or not replaced when asked), 1 TEXT not found or\n"
-    "not wholly converted, 2 a name missing, or a runtime error's number.\n";
+    "Exit status: 0 converted (or not replaced when asked), 1 TEXT not found, art\n"
+    "that cannot be read, or not wholly converted, 2 a name missing or a wrong\n"
+    "option, or a runtime error's number.\n";
 
 constexpr std::string_view kTitle = "Veltrax Text Conversion Utility  (c) the Veltrax project, All Rights Reserved";
 
@@ -66,16 +67,16 @@ void WriteLine(std::string_view text) {
 }
 
 // Opens and closes the file again; nothing stays open.
-bool CanOpenForReading(platform::TextFileHandle& file) {
-  bool opened = file.OpenForReading(platform::OnFailure::kRecord);
-  platform::LastIoError();
+bool CanOpenForReading(devices::TextFileHandle& file) {
+  bool opened = file.OpenForReading(devices::OnFailure::kRecord);
+  devices::LastIoError();
   if (opened) file.Close();
   return opened;
 }
 
 // A file that exists but cannot be read counts too: creating the script
 // would empty it, so it is asked about like any other.
-bool ScriptExists(platform::TextFileHandle& script) {
+bool ScriptExists(devices::TextFileHandle& script) {
   if (CanOpenForReading(script)) return true;
   dos_names::ResolvedName resolved = dos_names::Resolve(script.Name());
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return false;
@@ -106,7 +107,7 @@ BoundedString<255> PartName(int number) {
 
 // A file of a part's name is overwritten only when it is a converted script,
 // say the part of an earlier conversion.
-bool OpenPart(int number, platform::TextFileHandle& part) {
+bool OpenPart(int number, devices::TextFileHandle& part) {
   BoundedString<255> name = PartName(number);
   part.Assign(name);
   if (name.Size() > 79 || dos_names::NameSameFile(part.Name(), g_text_name)) {
@@ -114,7 +115,7 @@ bool OpenPart(int number, platform::TextFileHandle& part) {
     g_refused.Append(": cannot be the name of a part");
     return false;
   }
-  if (part.OpenForReading(platform::OnFailure::kRecord)) {
+  if (part.OpenForReading(devices::OnFailure::kRecord)) {
     uint8_t start[textconv::kArtOpeningLine.size()];
     size_t count = part.ReadBytes(start, sizeof start);
     part.Close();
@@ -126,7 +127,7 @@ bool OpenPart(int number, platform::TextFileHandle& part) {
       return false;
     }
   }
-  platform::LastIoError();
+  devices::LastIoError();
   part.CreateForWriting();
   return true;
 }
@@ -167,7 +168,7 @@ bool TakeOptions(int argc, char** argv, Options* options, std::vector<char*>* re
     } else if (word == "--art" || word == "--text") {
       art::Reading reading = word == "--art" ? art::Reading::kArt : art::Reading::kText;
       if (options->reading != art::Reading::kAsItSays && options->reading != reading) {
-        platform::WriteFailureLine("", "--art and --text: only one of them (usage: vxconv --help)");
+        process::WriteFailureLine("", "--art and --text: only one of them (usage: vxconv --help)");
         return false;
       }
       options->reading = reading;
@@ -176,7 +177,7 @@ bool TakeOptions(int argc, char** argv, Options* options, std::vector<char*>* re
     } else if (word == "--no-wait") {
       options->wait_at_end = false;
     } else {
-      platform::WriteFailureLine(word, "unknown option (usage: vxconv --help)");
+      process::WriteFailureLine(word, "unknown option (usage: vxconv --help)");
       return false;
     }
   }
@@ -189,9 +190,11 @@ std::vector<uint8_t> TailOf(std::string_view name) {
   std::vector<uint8_t> tail;
   dos_names::ResolvedName resolved = dos_names::Resolve(name);
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return tail;
-  int fd = open(resolved.path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return tail;
+  // A pipe is never opened twice: its bytes are the text's, read once.
   struct stat info;
+  if (stat(resolved.path, &info) != 0 || !S_ISREG(info.st_mode)) return tail;
+  int fd = open(resolved.path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return tail;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= static_cast<off_t>(art::kSauceSize)) {
     tail.resize(art::kSauceSize);
     if (pread(fd, tail.data(), tail.size(), info.st_size - static_cast<off_t>(tail.size())) !=
@@ -208,8 +211,8 @@ constexpr size_t kLargestArt = 32u << 20;
 
 // The whole file, Ctrl-Z bytes and SAUCE record included; false when it is
 // larger than any art.
-bool ReadWhole(platform::TextFileHandle& file, std::vector<uint8_t>* bytes) {
-  uint8_t chunk[platform::TextFileHandle::kReadSize];
+bool ReadWhole(devices::TextFileHandle& file, std::vector<uint8_t>* bytes) {
+  uint8_t chunk[devices::TextFileHandle::kReadSize];
   while (!file.AtPhysicalEnd()) {
     size_t count = file.ReadBytes(chunk, sizeof chunk);
     bytes->insert(bytes->end(), chunk, chunk + count);
@@ -224,44 +227,44 @@ bool ReadWhole(platform::TextFileHandle& file, std::vector<uint8_t>* bytes) {
 void Notice(std::string_view name, std::string_view notice) {
   console::WriteText(notice);
   console::WriteNewLine();
-  platform::ReportFailure(name, notice);
+  process::ReportFailure(name, notice);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (platform::AnswerInformationOption(argc, argv, kVersion, kHelp)) return 0;
+  if (command_line::AnswerInformationOption(argc, argv, kVersion, kHelp)) return 0;
   Options options;
   std::vector<char*> words;
   if (!TakeOptions(argc, argv, &options, &words)) return 2;
-  platform::SetCommandLine(static_cast<int>(words.size()), words.data());
+  command_line::SetCommandLine(static_cast<int>(words.size()), words.data());
   console::Initialise();
   console::ClearScreen();
   console::SetForeground(screen::kLightGreen);
   WriteLine(kTitle);
-  if (platform::ArgumentCount() < 2) {
+  if (command_line::ArgumentCount() < 2) {
     WriteLine("Syntax:  VXCONV <textfilename> <scriptname>");
     WriteLine("Example: VXCONV VELTRAX.DOC VELTRAX.VXC ");
-    platform::Fail(2, "", "a text file and a script name are needed (usage: vxconv TEXT SCRIPT)");
+    process::Fail(2, "", "a text file and a script name are needed (usage: vxconv TEXT SCRIPT)");
   }
 
   // Opened once and read from that open: a pipe's text is not used up by a test.
-  platform::TextFileHandle text;
-  text.Assign(platform::Argument(1));
-  bool text_found = text.OpenForReading(platform::OnFailure::kRecord);
-  platform::LastIoError();
-  int why_not_found = platform::LastOsError();
-  BoundedString<255> shown_text = UpperCased<255>(platform::Argument(1));
-  BoundedString<255> script_name = UpperCased<255>(platform::Argument(2));
+  devices::TextFileHandle text;
+  text.Assign(command_line::Argument(1));
+  bool text_found = text.OpenForReading(devices::OnFailure::kRecord);
+  devices::LastIoError();
+  int why_not_found = devices::LastOsError();
+  BoundedString<255> shown_text = UpperCased<255>(command_line::Argument(1));
+  BoundedString<255> script_name = UpperCased<255>(command_line::Argument(2));
   if (!text_found) {
     console::WriteText(shown_text);
     WriteLine(" not found");
-    platform::Fail(1, platform::Argument(1), why_not_found != 0 ? strerror(why_not_found) : "cannot be read");
+    process::Fail(1, command_line::Argument(1), why_not_found != 0 ? strerror(why_not_found) : "cannot be read");
   }
 
   // The script is tested under the name it is created under, so that on a
   // case-sensitive file system both refer to the same file.
-  platform::TextFileHandle script;
+  devices::TextFileHandle script;
   script.Assign(script_name);
   if (ScriptExists(script)) {
     if (dos_names::NameSameFile(text.Name(), script.Name())) {
@@ -269,7 +272,7 @@ int main(int argc, char** argv) {
       console::WriteText(script_name);
       console::WriteText(" is the text file itself: nothing converted");
       console::WriteNewLine();
-      platform::Fail(1, script_name, "is the text file itself: nothing converted");
+      process::Fail(1, script_name, "is the text file itself: nothing converted");
     }
     console::SetForeground(screen::kGreen);
     console::WriteText(script_name);
@@ -294,7 +297,7 @@ int main(int argc, char** argv) {
     if (!ReadWhole(text, &bytes)) {
       console::WriteText(shown_text);
       WriteLine(": larger than 32 MB, which no drawn screen is: nothing converted");
-      platform::Fail(1, platform::Argument(1), "larger than 32 MB, which no drawn screen is: nothing converted");
+      process::Fail(1, command_line::Argument(1), "larger than 32 MB, which no drawn screen is: nothing converted");
     }
     // The start of the file tells an XBin read as art whatever it says.
     if (options.reading == art::Reading::kArt) format = art::ChooseFormat(text.Name(), bytes, art::ReadSauce(bytes), options.reading);
@@ -303,7 +306,7 @@ int main(int argc, char** argv) {
       console::WriteText(shown_text);
       console::WriteText(": ");
       WriteLine(drawn.refusal);
-      platform::Fail(1, platform::Argument(1), drawn.refusal);
+      process::Fail(1, command_line::Argument(1), drawn.refusal);
     }
     if (options.ice) drawn.ice = true;
   }
@@ -317,7 +320,7 @@ int main(int argc, char** argv) {
           : textconv::ConvertArt(drawn, script, ShowRows, OpenPart, options.wait_at_end);
   text.Close();
   script.Close();
-  for (const std::string& notice : drawn.notices) Notice(platform::Argument(1), notice);
+  for (const std::string& notice : drawn.notices) Notice(command_line::Argument(1), notice);
   if (converted.parts > 1) {
     console::WriteText("Continued in ");
     console::WriteText(PartName(2));
@@ -338,7 +341,7 @@ int main(int argc, char** argv) {
     }
     console::WriteText(g_refused);
     console::WriteNewLine();
-    platform::Fail(1, "", g_refused);
+    process::Fail(1, "", g_refused);
   }
   process::Exit(0);
 }

@@ -26,14 +26,14 @@ class SharedScreen {
  public:
   SharedScreen() {
     fd_ = memfd_create("vxtest-console", MFD_ALLOW_SEALING);  // inherited across exec on purpose
-    if (fd_ < 0 || ftruncate(fd_, sizeof(console::SharedState)) != 0) return;
-    void* memory = mmap(nullptr, sizeof(console::SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (fd_ < 0 || ftruncate(fd_, sizeof(chain::SharedState)) != 0) return;
+    void* memory = mmap(nullptr, sizeof(chain::SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (memory == MAP_FAILED) return;
-    state_ = static_cast<console::SharedState*>(memory);
-    console::InitialiseState(*state_);
+    state_ = static_cast<chain::SharedState*>(memory);
+    chain::InitialiseState(*state_);
   }
   ~SharedScreen() {
-    if (state_ != nullptr) munmap(state_, sizeof(console::SharedState));
+    if (state_ != nullptr) munmap(state_, sizeof(chain::SharedState));
     if (fd_ >= 0) close(fd_);
   }
   bool Ready() const { return state_ != nullptr; }
@@ -41,7 +41,7 @@ class SharedScreen {
   // Row `row` (1-based) as bytes, trailing blanks cut.
   std::string Row(int row) const {
     std::string text;
-    for (int column = 0; column < console::kColumns; ++column) {
+    for (int column = 0; column < screen::kColumns; ++column) {
       text += static_cast<char>(state_->screen.cells[row - 1][column].character);
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -50,7 +50,7 @@ class SharedScreen {
 
  private:
   int fd_ = -1;
-  console::SharedState* state_ = nullptr;
+  chain::SharedState* state_ = nullptr;
 };
 
 // The number written at `column` of `text` (1-based), or -1.

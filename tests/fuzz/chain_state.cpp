@@ -55,22 +55,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int fd = memfd_create("fuzz-chain-state", MFD_ALLOW_SEALING);
-  Check(fd >= 0 && ftruncate(fd, sizeof(console::SharedState)) == 0);
+  Check(fd >= 0 && ftruncate(fd, sizeof(chain::SharedState)) == 0);
   auto* memory = static_cast<uint8_t*>(
-      mmap(nullptr, sizeof(console::SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+      mmap(nullptr, sizeof(chain::SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
   Check(memory != MAP_FAILED);
   // The bytes fill the state over and over; the first decides whether it
   // carries the marks of a state, so that most inputs are attached to.
-  for (size_t i = 0; size > 0 && i < sizeof(console::SharedState); ++i) memory[i] = data[i % size];
-  auto* state = reinterpret_cast<console::SharedState*>(memory);
+  for (size_t i = 0; size > 0 && i < sizeof(chain::SharedState); ++i) memory[i] = data[i % size];
+  auto* state = reinterpret_cast<chain::SharedState*>(memory);
   if (size == 0 || data[0] != 0xFF) {
-    state->magic = console::kStateMagic;
-    state->layout_size = sizeof(console::SharedState);
+    state->magic = chain::kStateMagic;
+    state->layout_size = sizeof(chain::SharedState);
   }
   setenv("VELTRAX_CONSOLE_FD", std::to_string(fd).c_str(), 1);
 
   process::Reset();
-  console::AttachOrCreateState();
+  chain::AttachOrCreateState();
   console::TakeTypedAhead();
   std::memcpy(language::ScriptBuffer, kScript.data(), kScript.size());
   language::ScriptLength = static_cast<uint16_t>(kScript.size());
@@ -78,16 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     interpreter::RunScript();
     process::Exit(0);
   }
-  console::SharedState& attached = console::State();
-  Check(attached.screen.cursor_column >= 1 && attached.screen.cursor_column <= console::kColumns);
-  Check(attached.screen.cursor_row >= 1 && attached.screen.cursor_row <= console::kRows);
+  chain::SharedState& attached = chain::State();
+  Check(attached.screen.cursor_column >= 1 && attached.screen.cursor_column <= screen::kColumns);
+  Check(attached.screen.cursor_row >= 1 && attached.screen.cursor_row <= screen::kRows);
   char bytes[512];
   terminal::FrameSink sink{bytes, sizeof bytes, 0, DropFrame, nullptr};
   terminal::RenderFrame(attached.screen, attached.shadow, terminal::TerminalSize{80, 25},
                         terminal::RenderOptions{false, false}, sink);
-  console::ReleaseState();
+  chain::ReleaseState();
   process::Reset();
-  munmap(memory, sizeof(console::SharedState));
+  munmap(memory, sizeof(chain::SharedState));
   close(fd);
   unsetenv("VELTRAX_CONSOLE_FD");
   return 0;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text/key_decoder.h"
+#include "text/keys.h"
 
 namespace {
 

@@ -102,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(interpreter::ScriptPosition == language::ScriptLength + 1);
     process::Exit(0);
   }
-  const screen::Screen& screen = console::State().screen;
-  Check(screen.cursor_column >= 1 && screen.cursor_column <= console::kColumns);
-  Check(screen.cursor_row >= 1 && screen.cursor_row <= console::kRows);
+  const screen::Screen& screen = chain::State().screen;
+  Check(screen.cursor_column >= 1 && screen.cursor_column <= screen::kColumns);
+  Check(screen.cursor_row >= 1 && screen.cursor_row <= screen::kRows);
   process::Reset();
   EmptySandbox();
   Check(fchdir(g_home_fd) == 0);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text/key_decoder.h"
+#include "text/keys.h"
 #include "text/terminfo.h"
 
 namespace {

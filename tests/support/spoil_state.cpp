@@ -17,15 +17,15 @@ int main(int argc, char** argv) {
   FILE* log = fopen("spoil.log", "a");
   if (setting == nullptr || argc < 2 || log == nullptr) return 1;
   int fd = atoi(setting);
-  void* memory = mmap(nullptr, sizeof(console::SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  void* memory = mmap(nullptr, sizeof(chain::SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (memory == MAP_FAILED) return 1;
-  auto* state = static_cast<console::SharedState*>(memory);
+  auto* state = static_cast<chain::SharedState*>(memory);
   std::string_view how = argv[1];
   if (how == "all-ff" || how == "all-ff-magic-kept") {
     // Every byte 0xFF, as a broken program that fills what it maps might leave it.
     uint32_t magic = state->magic;
     uint32_t layout_size = state->layout_size;
-    memset(memory, 0xFF, sizeof(console::SharedState));
+    memset(memory, 0xFF, sizeof(chain::SharedState));
     if (how == "all-ff-magic-kept") {
       state->magic = magic;
       state->layout_size = layout_size;

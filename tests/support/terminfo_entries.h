@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "text/key_decoder.h"
+#include "text/keys.h"
 
 namespace vxtest {
 

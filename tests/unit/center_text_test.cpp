@@ -11,8 +11,8 @@ namespace {
 
 std::string RowText(int row) {
   std::string text;
-  for (int column = 0; column < console::kColumns; ++column) {
-    text += static_cast<char>(console::State().screen.cells[row - 1][column].character);
+  for (int column = 0; column < screen::kColumns; ++column) {
+    text += static_cast<char>(chain::State().screen.cells[row - 1][column].character);
   }
   return text;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/terminfo_entries.h"
-#include "text/key_decoder.h"
+#include "text/keys.h"
 
 namespace {
 

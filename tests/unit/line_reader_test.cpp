@@ -105,9 +105,9 @@ TEST(LineReader, AgreesWithTheFileLayer) {
   std::string path = vxtest::MakeTemporaryDirectory() + "/text";
   for (const std::string& text : texts) {
     vxtest::WriteFile(path, text);
-    platform::TextFileHandle file;
+    devices::TextFileHandle file;
     file.Assign(path);
-    ASSERT_TRUE(file.OpenForReading(platform::OnFailure::kRecord));
+    ASSERT_TRUE(file.OpenForReading(devices::OnFailure::kRecord));
     std::vector<std::string> lines;
     while (!file.AtEnd()) {
       textconv::TextLine line;
@@ -133,13 +133,13 @@ TEST(ConvertText, EachLineIsInTheFileBeforeItIsCounted) {
   vxtest::WriteFile(directory + "/text", text);
   g_script_path = directory + "/script";
   g_seen_at_count.clear();
-  platform::TextFileHandle text_file;
+  devices::TextFileHandle text_file;
   text_file.Assign(directory + "/text");
-  ASSERT_TRUE(text_file.OpenForReading(platform::OnFailure::kRecord));
-  platform::TextFileHandle script;
+  ASSERT_TRUE(text_file.OpenForReading(devices::OnFailure::kRecord));
+  devices::TextFileHandle script;
   script.Assign(g_script_path);
-  ASSERT_TRUE(script.CreateForWriting(platform::OnFailure::kRecord));
-  textconv::ConvertText(text_file, script, RecordFileAtCount, [](int, platform::TextFileHandle&) { return false; });
+  ASSERT_TRUE(script.CreateForWriting(devices::OnFailure::kRecord));
+  textconv::ConvertText(text_file, script, RecordFileAtCount, [](int, devices::TextFileHandle&) { return false; });
   script.Close();
   text_file.Close();
   ASSERT_EQ(g_seen_at_count.size(), 24u);  // the first count, then one for each line

@@ -13,7 +13,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/terminfo_entries.h"
-#include "text/key_decoder.h"
+#include "text/keys.h"
 #include "text/terminfo.h"
 
 namespace {

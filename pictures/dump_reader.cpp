@@ -1,5 +1,5 @@
 // Reading a screen dump back: each glyph to its code-page-437 byte.
-#include "pictures/screen_dump.h"
+#include "pictures/dump_reader.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // Formatting the screen dump.
-#include "screen/screen_dump.h"
+#include "screen/dump_writer.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The key sequences of xterm, VT220, rxvt and the Linux console, and the decoder,
 // which lets the terminal's own entry overrule them.
-#include "text/key_decoder.h"
+#include "text/keys.h"
 
 #include <cstring>
 
