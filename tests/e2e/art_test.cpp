@@ -273,4 +273,141 @@ TEST_F(Art, EveryCellAsAnsiloveDrawsIt) {
   }
 }
 
+// ---- Art out: vxpic writes a dump as art ----
+
+// A screen dump of `rows` (25 of 80 cells), as the programs write it.
+std::string DumpOf(const std::vector<CellRow>& rows, bool bright) {
+  std::string dump;
+  for (const CellRow& row : rows) {
+    for (screen::Cell cell : row) {
+      const glyphs::Utf8Glyph& glyph = glyphs::Utf8(cell.character);
+      dump.append(glyph.bytes, glyph.length);
+    }
+    dump += '\n';
+  }
+  char hex[3];
+  for (const CellRow& row : rows) {
+    for (screen::Cell cell : row) {
+      std::snprintf(hex, sizeof hex, "%02x", cell.attribute);
+      dump += hex;
+    }
+    dump += '\n';
+  }
+  return dump + "cursor 1 1\n" + (bright ? "bright backgrounds\n" : "");
+}
+
+// Every code against every attribute, as a screen: bytes and attributes run
+// through all 256 values, against each other.
+std::vector<CellRow> EveryCodeScreen() {
+  std::vector<CellRow> rows(25, CellRow(80));
+  for (int i = 0; i < 25 * 80; ++i) {
+    rows[static_cast<size_t>(i / 80)][static_cast<size_t>(i % 80)] =
+        screen::Cell{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 37 + i / 256)};
+  }
+  return rows;
+}
+
+// A screen with blank rows and runs of blanks, its last cell written.
+std::vector<CellRow> SparseScreen() {
+  std::vector<CellRow> rows(25, CellRow(80, screen::Cell{' ', 7}));
+  for (int column = 0; column < 80; column += 7) rows[2][static_cast<size_t>(column)] = screen::Cell{'*', 0x1E};
+  for (int column = 0; column < 80; ++column) rows[10][static_cast<size_t>(column)] = screen::Cell{0xDB, 0x04};
+  rows[11][79] = screen::Cell{'z', 0x8F};
+  rows[24][79] = screen::Cell{'#', 0xC2};
+  rows[20][0] = screen::Cell{' ', 0x70};
+  return rows;
+}
+
+TEST_F(Art, WrittenByVxpicDrawnByAnsiloveReadBackByVxconv) {
+  using enum vxtest::BlinkBit;
+  struct OutCase {
+    const char* name;
+    std::vector<CellRow> rows;
+    bool bright;
+    std::vector<std::string> vxpic;     // the art chosen by option or by the ending of -o
+    std::string written;
+    std::vector<std::string> ansilove;
+    vxtest::BlinkBit blink;
+  };
+  const OutCase kCases[] = {
+      {"every code as ANSI art", EveryCodeScreen(), false, {"--ans", "-o", "OUT.ANS"}, "OUT.ANS", {"-b", "9"}, kBlinks},
+      {"every code as ANSI art in iCE colours", EveryCodeScreen(), true, {"-o", "out.ans"}, "out.ans",
+       {"-b", "9", "-i"}, kBright},
+      {"every code as .BIN", EveryCodeScreen(), false, {"-o", "OUT.BIN"}, "OUT.BIN", {"-b", "9", "-c", "80"},
+       kBrightOnBlack},
+      {"every code as .BIN in iCE colours", EveryCodeScreen(), true, {"--bin", "-o", "ice.bin"}, "ice.bin",
+       {"-b", "9", "-c", "80", "-i"}, kBright},
+      {"blank rows, runs of blanks and the last cell as ANSI art", SparseScreen(), false, {"--ans"}, "screen.ans",
+       {"-b", "9"}, kBlinks},
+  };
+  for (const OutCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = vxtest::MakeTemporaryDirectory();
+    vxtest::WriteFile(folder + "/screen.dump", DumpOf(c.rows, c.bright));
+    vxtest::ProgramRun vxpic;
+    vxpic.program = "vxpic";
+    vxpic.arguments = c.vxpic;
+    vxpic.arguments.push_back("screen.dump");
+    vxpic.directory = folder;
+    vxtest::RunResult written = vxtest::Run(vxpic);
+    ASSERT_EQ(written.exit_code, 0) << written.standard_error;
+    std::string art = vxtest::ReadFile(folder + "/" + c.written);
+    ASSERT_GT(art.size(), 128u);
+    std::string sauce = art.substr(art.size() - 128);
+    EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+    EXPECT_EQ(sauce.substr(7, 6), "screen");                       // the dump's name, as no title was given
+    EXPECT_EQ(static_cast<uint8_t>(sauce[105]) & 1, c.bright ? 1 : 0);  // the iCE flag
+    EXPECT_EQ(sauce.substr(106, 7), "IBM VGA");
+    EXPECT_EQ(art[art.size() - 129], '\x1a');
+
+    // What ANSI art cannot hold is written as blanks, and said.
+    bool ansi = c.written.find(".bin") == std::string::npos && c.written.find(".BIN") == std::string::npos;
+    std::vector<CellRow> expected = c.rows;
+    int blanked = 0;
+    for (CellRow& row : expected) {
+      for (screen::Cell& cell : row) {
+        uint8_t code = cell.character;
+        if (ansi && (code == 7 || code == 8 || code == 9 || code == 10 || code == 13 || code == 26 || code == 27)) {
+          cell.character = ' ';
+          ++blanked;
+        }
+      }
+    }
+    if (blanked > 0) {
+      EXPECT_NE(written.standard_error.find(std::to_string(blanked) + " cells hold a character ANSI art cannot"),
+                std::string::npos)
+          << written.standard_error;
+    } else {
+      EXPECT_EQ(written.standard_error, "");
+    }
+
+    // ansilove draws it as the screen was.
+    std::string error;
+    vxtest::Picture theirs = vxtest::Ansilove(folder, c.written, c.ansilove, &error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(theirs.height, 400);
+    EXPECT_EQ(vxtest::CellDifferences(theirs, expected, 9, c.blink), "");
+
+    // vxconv reads it back as the same page, cell for cell, and its colours' mode.
+    Shown shown = ConvertAndShow(folder, c.written);
+    ASSERT_EQ(shown.converted.exit_code, 0) << shown.converted.screen.Text();
+    ASSERT_EQ(shown.pages, 1);
+    int differing = 0;
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        screen::Cell want = expected[static_cast<size_t>(row)][static_cast<size_t>(column)];
+        screen::Cell got = shown.rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+        bool blank_alike = (want.character == 0 || want.character == ' ') && (got.character == 0 || got.character == ' ');
+        if ((want.character != got.character && !blank_alike) || want.attribute != got.attribute) {
+          if (++differing <= 5) ADD_FAILURE() << "row " << row + 1 << ", column " << column + 1;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    vxtest::Screen page;
+    ASSERT_TRUE(page.Parse(vxtest::ReadFile(folder + "/pages/page-001.dump")));
+    EXPECT_EQ(page.bright_backgrounds, c.bright);
+  }
+}
+
 }  // namespace
