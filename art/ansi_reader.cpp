@@ -166,7 +166,10 @@ void AnsiReader::Sequence(uint8_t final_byte) {
   }
   if (private_) {
     // DECSET and DECRST; of them only 33 matters to art: blinking off, bright backgrounds on.
-    if ((final_byte == 'h' || final_byte == 'l') && Parameter(0, 0) == 33) ice_ = final_byte == 'h';
+    if (final_byte != 'h' && final_byte != 'l') return;
+    for (int i = 0; i < parameter_count_ && i < kMostParameters; ++i) {
+      if (parameters_[i] == 33) ice_ = final_byte == 'h';
+    }
     return;
   }
   switch (final_byte) {

@@ -21,7 +21,7 @@ class AnsiReader {
   bool Feed(uint8_t byte);
   // At the end of the bytes: true when they ended inside an escape sequence,
   // which is then dropped.
-  bool FinishInsideSequence() const { return state_ != State::kText; }
+  bool FinishInsideSequence() const { return state_ == State::kEscape || state_ == State::kSequence; }
 
   // The art asked for bright backgrounds (CSI ? 33 h) and did not take it back (CSI ? 33 l).
   bool AskedForIce() const { return ice_; }
