@@ -3,6 +3,7 @@
 // examples of Debian's ansilove package read where it installs them, and art
 // this project draws here for every sequence they lack (tests/README.md).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -11,11 +12,13 @@
 #include "tests/e2e/ansilove_reference.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_check.h"
 #include "tests/support/script_run.h"
 #include "text/glyphs.h"
 
 namespace {
 
+using vxtest::At;
 using vxtest::CellRow;
 
 constexpr const char* kExamples = "/usr/share/doc/ansilove/examples";
@@ -221,6 +224,7 @@ struct ReferenceCase {
   int pages = 1;
   std::vector<std::string> vxconv = {};   // vxconv's options
   int cell_width = 9;
+  int least_parts = 1;                    // scripts of 32,670 bytes it takes at least
 };
 
 class Art : public ::testing::Test {};
@@ -232,7 +236,8 @@ TEST_F(Art, EveryCellAsAnsiloveDrawsIt) {
   std::vector<ReferenceCase> cases = {
       {"every sequence editors write, on two pages", "SEQUENCE.ANS", EverySequence(), {"-b", "9"}, kBlinks, 2},
       {"iCE colours by SAUCE's flag", "ICE.ANS", IceColours(), {"-b", "9", "-i"}, kBright, 1},
-      {"every code of a .BIN, three pages", "CODES.BIN", EveryCodeBin(60), {"-b", "9", "-c", "80"}, kBrightOnBlack, 3},
+      {"every code of a .BIN, three pages, a page in more than one part", "CODES.BIN", EveryCodeBin(60),
+       {"-b", "9", "-c", "80"}, kBrightOnBlack, 3, {}, 9, 3},
       {"every code of a .BIN in iCE colours", "CODESICE.BIN",
        EveryCodeBin(25) + Sauce(5, 40, 0, 0, 0x01), {"-b", "9", "-c", "80", "-i"}, kBright, 1},
       {"an XBin, every run kind", "RUNS.XB", XBin(80, 40, true, 0), {}, kBright, 2, {}, 8},
@@ -265,11 +270,135 @@ TEST_F(Art, EveryCellAsAnsiloveDrawsIt) {
     vxtest::Picture theirs = vxtest::Ansilove(folder, name, c.ansilove, &error);
     ASSERT_EQ(error, "");
     EXPECT_EQ(vxtest::CellDifferences(theirs, shown.rows, c.cell_width, c.blink), "");
+    int parts = 0;
     for (int part = 1; part <= 150; ++part) {
       std::string script = part == 1 ? "ART.VXC" : "ART-" + std::to_string(part) + ".VXC";
       if (!shown.converted.HasFile(script)) break;
       EXPECT_LE(shown.converted.File(script).size(), 32670u) << script;
+      ++parts;
     }
+    EXPECT_GE(parts, c.least_parts);
+  }
+}
+
+// ---- Art in a show of one's own, and art that is not what it says ----
+
+// A title screen converted with --no-wait draws itself and ends: under ~CALL
+// no closing screen follows it, and the caller's menu is drawn over it.
+TEST_F(Art, ATitleScreenUnderTheCallersOwnMenu) {
+  std::string folder = vxtest::MakeTemporaryDirectory();
+  std::string title = Csi("0m") + Csi("2;30H") + Csi("1;33;44m") + "  THE SHOW  " + Csi("0m") + Csi("25;80H") +
+                      Csi("5;47m") + "#" + Sauce(1, 1, 80, 25, 0x01, "The show");
+  vxtest::WriteFile(folder + "/TITLE.ANS", title);
+  vxtest::RunResult converted =
+      vxtest::ScriptRun().Program("vxconv").In(folder).Arguments({"--no-wait", "TITLE.ANS", "TITLE.VXC"}).Run();
+  ASSERT_EQ(converted.exit_code, 0) << converted.screen.Text();
+  vxtest::WriteFile(folder + "/MENU.VXC", "~CALL TITLE~~+BLINK~~XY30,10~#1 Start#~XY30,11~#2 End#~XY1,24~");
+  vxtest::RunResult run = vxtest::ScriptRun().In(folder).Arguments({"MENU", "7", "X"}).Run();
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.screen.Row(2), At(30, "  THE SHOW"));
+  EXPECT_EQ(run.screen.Row(10), At(30, "1 Start"));
+  EXPECT_EQ(run.screen.Row(25), At(80, "#"));
+  EXPECT_EQ(run.screen.Attribute(31, 2), 0x1E);
+  EXPECT_EQ(run.screen.Attribute(80, 25), 0xF7);
+  EXPECT_FALSE(run.screen.bright_backgrounds);  // the menu said ~+BLINK~
+  // Run on its own it draws itself, and nothing waits.
+  vxtest::RunResult alone = vxtest::ScriptRun().In(folder).Arguments({"TITLE"}).Run();
+  EXPECT_EQ(alone.exit_code, 0);
+  EXPECT_EQ(alone.screen.Row(2), At(30, "  THE SHOW"));
+  EXPECT_TRUE(alone.screen.bright_backgrounds);
+}
+
+// What a drawn screen says inside it is shown, never run.
+TEST_F(Art, NothingInTheArtRuns) {
+  std::string folder = vxtest::MakeTemporaryDirectory();
+  std::string recorder = vxtest::ProgramPath("record_args");
+  ASSERT_EQ(symlink(recorder.c_str(), (folder + "/REC").c_str()), 0);
+  std::string text = "#~RUN REC :x~# ^~DOS~^ ~CALL OTHER~ @ ~+END~ \x1a";
+  std::string bin;
+  for (char byte : std::string("~RUN REC :bin~#^")) bin += std::string(1, byte) + "\x07";
+  vxtest::WriteFile(folder + "/SAYS.ANS", text);
+  vxtest::WriteFile(folder + "/SAYS.BIN", bin);
+  vxtest::WriteFile(folder + "/OTHER.VXC", "~RUN REC :other~");
+  Shown ansi = ConvertAndShow(folder, "SAYS.ANS");
+  ASSERT_EQ(ansi.converted.exit_code, 0);
+  EXPECT_EQ(ansi.pages, 1);
+  vxtest::WriteFile(folder + "/ART.VXC", "");
+  std::remove((folder + "/ART.VXC").c_str());
+  Shown bin_shown = ConvertAndShow(folder, "SAYS.BIN");
+  ASSERT_EQ(bin_shown.converted.exit_code, 0);
+  EXPECT_NE(access((folder + "/record.log").c_str(), F_OK), 0) << vxtest::ReadFile(folder + "/record.log");
+  std::string row;
+  for (screen::Cell cell : ansi.rows[0]) row += static_cast<char>(cell.character);
+  EXPECT_EQ(row.substr(0, 39), "#~RUN REC :x~# ^~DOS~^ ~CALL OTHER~ @ ~");
+}
+
+TEST_F(Art, BadArtGivesALineAndAPageOfWhatCouldBeRead) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string bytes;
+    int exit_code;
+    std::string notice;        // on standard error after "vxconv: FILE: "; "" for none
+    std::string first_row;     // of the first page; "-" when no script is made
+  };
+  std::string digits(100, '9');
+  std::string random;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 10 * 1024 * 1024; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    uint8_t byte = static_cast<uint8_t>(seed >> 16);
+    random += static_cast<char>(byte == 26 ? 'z' : byte);
+  }
+  std::string endless = Csi(std::string(1 << 20, '7'));
+  const Case kCases[] = {
+      {"a sequence cut short at the end", "CUT.ANS", "shown" + Csi("1;3"), 0,
+       "it ends inside an escape sequence, which is not shown", "shown"},
+      {"an endless sequence", "ENDLESS.ANS", "before" + endless, 0,
+       "it ends inside an escape sequence, which is not shown", "before"},
+      {"parameters of a hundred digits", "DIGITS.ANS", "a" + Csi(digits + "C") + "b" + Csi(digits + ";" + digits + "m") + "c",
+       0, "", "a" + std::string(78, ' ') + "b"},
+      {"a SAUCE that says 65,535 columns", "WIDE.ANS", std::string(100, 'w') + Sauce(1, 1, 65535, 1, 0), 0,
+       "65,535 columns wide: the first 80 are shown", std::string(80, 'w')},
+      {"a SAUCE in the middle is the art's own text", "MIDDLE.ANS", "ab" + Sauce(1, 1, 80, 1, 0, "", "", false) + "cd",
+       0, "", "abSAUCE00"},
+      {"an XBin whose header promises more than the file holds", "SHORT.XB",
+       std::string("XBIN\x1a\x02\x00\x09\x00\x10\x00", 11) + "a\x07" "b\x07" "c\x07", 0,
+       "its header promises 9 rows of 2 columns, the file holds 1 of them whole: the rest is blank", "ab"},
+      {"a file named .XB that is no XBin", "NOT.XB", "hello, no XBin at all", 1,
+       "not an XBin: it does not begin with XBIN and Ctrl-Z", "-"},
+      {"10 MB of random bytes", "RANDOM.ANS", random, 0, "it runs past 10,000 rows: the rows after them are not shown",
+       ""},
+      {"too short for an XBin's header", "TINY.XB", "XBIN", 1, "not an XBin: the file ends before its header's 11 bytes",
+       "-"},
+      {"10 MB of random bytes as .BIN", "RANDOM.BIN", random, 1,
+       "more than 150 scripts of 32670 bytes: the rows after them are not converted", ""},
+      {"10 MB of random bytes as XBin", "RANDOM.XB", random, 1, "not an XBin: it does not begin with XBIN and Ctrl-Z",
+       "-"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string folder = vxtest::MakeTemporaryDirectory();
+    vxtest::WriteFile(folder + "/" + c.file, c.bytes);
+    Shown shown = ConvertAndShow(folder, c.file);
+    const vxtest::RunResult& converted = shown.converted;
+    EXPECT_EQ(converted.exit_code, c.exit_code) << converted.standard_error;
+    if (c.notice.empty()) {
+      EXPECT_EQ(converted.standard_error.find("vxconv: " + c.file + ": "), std::string::npos) << converted.standard_error;
+    } else {
+      EXPECT_NE(converted.standard_error.find("vxconv: " + c.file + ": " + c.notice + "\n"), std::string::npos)
+          << converted.standard_error;
+    }
+    if (c.first_row == "-") {
+      EXPECT_FALSE(converted.HasFile("ART.VXC"));
+      continue;
+    }
+    if (c.first_row.empty()) continue;
+    ASSERT_FALSE(shown.rows.empty());
+    std::string row;
+    for (screen::Cell cell : shown.rows[0]) row += static_cast<char>(cell.character);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    EXPECT_EQ(row, c.first_row);
   }
 }
 
