@@ -54,8 +54,8 @@ constexpr const char* kHelp =
     "  --cursor        the cursor drawn, as an underline in the cell's colour\n"
     "  --font FILE     another 8 x 16 PSF console font (also VELTRAX_FONT)\n"
     "\n"
-    "Without -o, the picture of A.dump is A.png (or A.svg, A.ans, A.bin); a DUMP of \"-\" is read\n"
-    "from standard input and its picture goes to standard output.\n"
+    "Without -o, the picture of A.dump is A.png (or A.svg, A.ans, A.bin); a DUMP\n"
+    "of \"-\" is read from standard input and its picture goes to standard output.\n"
     "Exit code: 0 every picture written, 1 a dump, the font or a picture failed,\n"
     "2 a wrong command line. See vxpic(1).\n";
 
