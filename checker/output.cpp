@@ -1,7 +1,7 @@
 // Buffered output to one file descriptor, and the escapes of JSON and URIs.
 #include "checker/output.h"
 
-#include "os/descriptor_io.h"
+#include "os/os.h"
 #include "text/bounded_string.h"
 #include "text/utf8.h"
 

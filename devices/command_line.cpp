@@ -1,10 +1,9 @@
 // Command-line words, and the information options.
 #include "devices/command_line.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
+#include "os/os.h"
 #include "text/utf8.h"
 
 namespace command_line {
@@ -47,12 +46,7 @@ bool AnswerInformationOption(int argc, char** argv, const char* version, const c
   if (std::strcmp(argv[1], "--version") == 0) text = version;
   if (std::strcmp(argv[1], "--help") == 0) text = help;
   if (text == nullptr) return false;
-  for (size_t length = std::strlen(text); length > 0;) {
-    ssize_t count = write(STDOUT_FILENO, text, length);
-    if (count <= 0) break;
-    text += count;
-    length -= static_cast<size_t>(count);
-  }
+  os::WriteAll(os::kStandardOutput, text, std::strlen(text));
   return true;
 }
 

@@ -1,14 +1,10 @@
 // Name resolution: separators, letter case, device names.
 #include "devices/dos_names.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 
-#include "devices/directory.h"
+#include "os/os.h"
 #include "text/bounded_string.h"
 #include "text/utf8.h"
 
@@ -30,7 +26,7 @@ Device DeviceOf(std::string_view last_component) {
 // the smallest by bytes, so that the choice never depends on directory order.
 bool FindIgnoringCase(const char* folder, std::string_view component, char* found) {
   bool any = false;
-  directory::ForEachName(folder, [&](std::string_view name) {
+  os::ForEachName(folder, [&](std::string_view name) {
     if (SameIgnoringCase(name, component) && (!any || std::memcmp(name.data(), found, component.size()) < 0)) {
       std::memcpy(found, name.data(), component.size());
       any = true;
@@ -41,8 +37,8 @@ bool FindIgnoringCase(const char* folder, std::string_view component, char* foun
 }
 
 bool Exists(const char* path) {
-  struct stat info;
-  return lstat(path, &info) == 0;
+  os::FileStatus info;
+  return os::StatusOfLink(path, &info);
 }
 
 }  // namespace
@@ -69,8 +65,8 @@ namespace {
 // else the rest stays as written. True when the whole path exists.
 bool LookUp(const char* written, size_t length, char* path) {
   std::memcpy(path, written, length + 1);
-  struct stat info;
-  if (stat(written, &info) == 0) return true;
+  os::FileStatus info;
+  if (os::StatusOfPath(written, &info)) return true;
   if (errno != ENOENT) return false;
   size_t out = 0;
   size_t i = 0;
@@ -153,10 +149,10 @@ bool NameSameFile(std::string_view a, std::string_view b) {
   ResolvedName second = Resolve(b);
   if (first.standard_stream || second.standard_stream) return false;
   if (first.device != Device::kNone || second.device != Device::kNone) return false;
-  struct stat first_info;
-  struct stat second_info;
-  if (stat(first.path, &first_info) != 0 || stat(second.path, &second_info) != 0) return false;
-  return first_info.st_dev == second_info.st_dev && first_info.st_ino == second_info.st_ino;
+  os::FileStatus first_info;
+  os::FileStatus second_info;
+  if (!os::StatusOfPath(first.path, &first_info) || !os::StatusOfPath(second.path, &second_info)) return false;
+  return first_info.device == second_info.device && first_info.inode == second_info.inode;
 }
 
 bool LeadsThroughLink(const char* path) {
@@ -167,8 +163,8 @@ bool LeadsThroughLink(const char* path) {
     if (end < length && path[end] != '/') continue;
     std::memcpy(prefix, path, end);
     prefix[end] = '\0';
-    struct stat info;
-    if (lstat(prefix, &info) == 0 && S_ISLNK(info.st_mode)) return true;
+    os::FileStatus info;
+    if (os::StatusOfLink(prefix, &info) && info.kind == os::FileStatus::kLink) return true;
   }
   return false;
 }

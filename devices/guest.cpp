@@ -2,16 +2,12 @@
 // the kernel's own confinement so that no spelling of a name gets around them.
 #include "devices/guest.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "devices/dos_names.h"
+#include "devices/text_file.h"
 #include "os/cold_storage.h"
 #include "os/os.h"
 #include "text/bounded_string.h"
@@ -33,30 +29,18 @@ size_t g_program_count = 0;
 VELTRAX_COLD_STORAGE char g_programs[kMaxPrograms][kProgramPathCapacity];
 
 // realpath's answers: kept off the stack, whose deepest page a waiting level keeps.
-VELTRAX_COLD_STORAGE char g_real[PATH_MAX];
+VELTRAX_COLD_STORAGE char g_real[os::kPathCapacity];
 
 // The last refusal said, so that one ~OPEN (a test, then the open) says it once.
 VELTRAX_COLD_STORAGE BoundedString<255> g_last_refused;
 
-void WriteError(std::string_view text) {
-  ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
-  (void)ignored;
-}
-
 void Say(std::string_view subject, std::string_view first, std::string_view second = {}) {
-  if (isatty(STDERR_FILENO)) return;
-  WriteError(program_invocation_short_name);
-  WriteError(": ");
-  WriteError(subject);
-  WriteError(": ");
-  WriteError(first);
-  WriteError(second);
-  WriteError("\n");
+  if (!os::IsTerminal(os::kStandardError)) devices::WriteFailureLine(subject, first, second);
 }
 
 bool IsExecutableFile(const char* path) {
-  struct stat info;
-  return stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, X_OK) == 0;
+  os::FileStatus info;
+  return os::StatusOfPath(path, &info) && info.kind == os::FileStatus::kRegular && os::MayExecute(path);
 }
 
 // A name without "/" is looked up along PATH, as a shell finds a command.
@@ -81,7 +65,7 @@ bool FindOnPath(std::string_view name, char* found, size_t capacity) {
 // Why an entry of VELTRAX_GUEST_PROGRAMS cannot be taken, or null when it is.
 const char* TakeProgram(std::string_view entry) {
   if (g_program_count == kMaxPrograms) return "more programs than the 16 a guest may be allowed";
-  char candidate[PATH_MAX];
+  char candidate[os::kPathCapacity];
   if (entry.size() >= sizeof candidate) return "the name is too long";
   if (entry.find('/') == std::string_view::npos) {
     if (!FindOnPath(entry, candidate, sizeof candidate)) return "no such program on PATH";
@@ -91,7 +75,7 @@ const char* TakeProgram(std::string_view entry) {
     std::memcpy(candidate, entry.data(), entry.size());
     candidate[entry.size()] = '\0';
   }
-  if (realpath(candidate, g_real) == nullptr) return strerror(errno);
+  if (!os::RealPath(candidate, g_real)) return strerror(errno);
   if (!IsExecutableFile(g_real)) return "not an executable file";
   size_t length = std::strlen(g_real);
   if (length >= kProgramPathCapacity) return "the real path is too long";
@@ -152,7 +136,7 @@ const char* RefusalByName(const char* path) {
 }
 
 // Opens `path` beneath the presentation's folder; on a refusal -1 and its reason.
-int OpenBeneath(const char* path, int flags, const char** reason) {
+int OpenBeneath(const char* path, unsigned flags, const char** reason) {
   *reason = RefusalByName(path);
   if (*reason != nullptr) return -1;
   if (g_root < 0) {
@@ -176,8 +160,8 @@ void Setup(bool report) {
   // Any value but "0" is guest mode: a mistyped setting must not open the show up.
   g_active = mode != nullptr && *mode != '\0' && std::strcmp(mode, "0") != 0;
   if (!g_active) return;
-  if (g_root >= 0) close(g_root);
-  g_root = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (g_root >= 0) os::Close(g_root);
+  g_root = os::OpenFile(".", os::kPathOnly | os::kFolder);
   ReadPrograms(getenv("VELTRAX_GUEST_PROGRAMS"), report);
   g_printer = getenv("VELTRAX_GUEST_PRINTER");
   if (g_printer != nullptr && *g_printer == '\0') g_printer = nullptr;
@@ -186,7 +170,7 @@ void Setup(bool report) {
 
 bool Active() { return g_active; }
 
-int OpenFile(const char* path, int flags, std::string_view written) {
+int OpenFile(const char* path, unsigned flags, std::string_view written) {
   if (!g_active) return os::OpenFile(path, flags);
   const char* reason = nullptr;
   int fd = OpenBeneath(path, flags, &reason);
@@ -201,7 +185,7 @@ int OpenFile(const char* path, int flags, std::string_view written) {
 
 const char* ProgramToStart(const char* path) {
   if (!g_active) return path;
-  if (realpath(path, g_real) == nullptr) return nullptr;
+  if (!os::RealPath(path, g_real)) return nullptr;
   for (size_t i = 0; i < g_program_count; ++i) {
     if (std::strcmp(g_real, g_programs[i]) == 0) return g_real;
   }
@@ -214,9 +198,9 @@ bool MayStartScript(std::string_view name) {
   // The console, NUL and the printer hold no file to be kept in.
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return true;
   const char* reason = nullptr;
-  int fd = OpenBeneath(resolved.path, O_PATH, &reason);
+  int fd = OpenBeneath(resolved.path, os::kPathOnly, &reason);
   if (fd >= 0) {
-    close(fd);
+    os::Close(fd);
     return true;
   }
   // A missing script beneath the folder starts, and says it is missing.

@@ -25,7 +25,7 @@ bool Active();
 // only beneath the presentation's folder. A refused name fails with EACCES,
 // the reason on standard error, when that is not the terminal, after the
 // name as the script wrote it.
-int OpenFile(const char* path, int flags, std::string_view written);
+int OpenFile(const char* path, unsigned flags, std::string_view written);
 
 // The file to start for the program file `path`, or null when it may not be
 // started: for a guest only when its real path is one of

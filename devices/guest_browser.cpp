@@ -11,7 +11,7 @@ void Setup(bool) {}
 
 bool Active() { return false; }
 
-int OpenFile(const char* path, int flags, std::string_view) { return os::OpenFile(path, flags); }
+int OpenFile(const char* path, unsigned flags, std::string_view) { return os::OpenFile(path, flags); }
 
 const char* ProgramToStart(const char* path) { return path; }
 

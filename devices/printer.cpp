@@ -1,25 +1,16 @@
 // Printer destinations: a path, "|command words", or the print queue through lp.
 #include "devices/printer.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "devices/guest.h"
-#include "text/bounded_string.h"
-#include "os/descriptor_io.h"
 #include "os/cold_storage.h"
 #include "os/os.h"
+#include "text/bounded_string.h"
 #include "text/words.h"
-
-extern char** environ;
 
 namespace printer {
 namespace {
@@ -28,62 +19,26 @@ enum class Destination { kUnopened, kOpen, kNowhere, kFailed, kFinished };
 
 Destination g_destination = Destination::kUnopened;
 int g_fd = -1;
-pid_t g_command = -1;
+os::Pid g_command = -1;
 std::string_view g_name = "lp";  // the destination as the user named it
 int g_failure_errno = 0;         // why it failed: an errno value,
-int g_failure_status = 0;        // or the wait status of a print command that failed
+bool g_command_failed = false;   // or the end of a print command that failed
+os::ChildEnd g_failure_end = {false, 0};
 
-bool CommandFailed(int status) { return !WIFEXITED(status) || WEXITSTATUS(status) != 0; }
+bool CommandFailed(const os::ChildEnd& end) { return end.by_signal || end.code != 0; }
 
 // Starts `argv` reading from a new pipe; the pipe's other end becomes g_fd.
-// Standard input is swapped in place for the start, so that no spawn file
-// actions (which allocate) are needed. The command gets a process group of its
-// own: Ctrl-C at the terminal ends the script, not the job it has printed.
+// The command gets a process group of its own: Ctrl-C at the terminal ends
+// the script, not the job it has printed.
 bool StartCommand(char** argv, bool quiet) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return false;
-  int saved_input = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 10);
-  int saved_output = quiet ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10) : -1;
-  int saved_error = quiet ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 10) : -1;
-  int null_fd = quiet ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
-  dup2(ends[0], STDIN_FILENO);
-  if (quiet && null_fd >= 0) {
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGPIPE);
-  sigset_t no_mask;
-  sigemptyset(&no_mask);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &no_mask);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-  int started = os::Spawn(&g_command, argv[0], &attributes, argv, environ, true);
-  posix_spawnattr_destroy(&attributes);
-  if (saved_input >= 0) {
-    dup2(saved_input, STDIN_FILENO);
-    close(saved_input);
-  } else {
-    close(STDIN_FILENO);
-  }
-  if (saved_output >= 0) {
-    dup2(saved_output, STDOUT_FILENO);
-    close(saved_output);
-  }
-  if (saved_error >= 0) {
-    dup2(saved_error, STDERR_FILENO);
-    close(saved_error);
-  }
-  if (null_fd >= 0) close(null_fd);
-  close(ends[0]);
+  if (!os::MakePipe(ends)) return false;
+  os::Start start{
+      .path = argv[0], .argv = argv, .search_path = true, .own_group = true, .input = ends[0], .quiet = quiet};
+  int started = os::Spawn(start, &g_command);
+  os::Close(ends[0]);
   if (started != 0) {
-    close(ends[1]);
+    os::Close(ends[1]);
     g_command = -1;
     errno = started;
     return false;
@@ -110,7 +65,7 @@ bool Open() {
   }
   if (setting != nullptr && setting[0] != '\0') {
     g_name = setting;
-    g_fd = open(setting, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    g_fd = os::OpenFile(setting, os::kWriteOnly | os::kAppend | os::kCreate);
     return g_fd >= 0;
   }
   static char lp[] = "lp";
@@ -122,11 +77,12 @@ bool Open() {
 // Reaps a print command that has ended on its own; true when it failed.
 bool CommandEndedInFailure() {
   if (g_command <= 0) return false;
-  int status = 0;
-  if (waitpid(g_command, &status, WNOHANG) != g_command) return false;
+  os::ChildEnd end;
+  if (!os::ChildHasEnded(g_command, &end)) return false;
   g_command = -1;
-  if (!CommandFailed(status)) return false;
-  g_failure_status = status;
+  if (!CommandFailed(end)) return false;
+  g_command_failed = true;
+  g_failure_end = end;
   return true;
 }
 
@@ -163,18 +119,17 @@ bool Write(const char* bytes, size_t length) {
 
 bool Finish() {
   bool printed = true;
-  if (g_fd >= 0 && close(g_fd) != 0 && errno != EINTR) {
+  if (g_fd >= 0 && !os::Close(g_fd) && errno != EINTR) {
     g_failure_errno = errno;
     printed = false;
   }
   g_fd = -1;
   if (g_command > 0) {
-    int status = 0;
-    while (waitpid(g_command, &status, 0) < 0 && errno == EINTR) {
-    }
+    os::ChildEnd end = os::WaitForChild(g_command);
     g_command = -1;
-    if (CommandFailed(status)) {
-      g_failure_status = status;
+    if (CommandFailed(end)) {
+      g_command_failed = true;
+      g_failure_end = end;
       printed = false;
     }
   }
@@ -195,12 +150,12 @@ std::string_view Failure(char* reason) {
     length += count;
   };
   char number[12];
-  if (g_failure_status != 0 && WIFSIGNALED(g_failure_status)) {
+  if (g_command_failed && g_failure_end.by_signal) {
     append("ended by signal ");
-    append(std::string_view(number, FormatDecimal(WTERMSIG(g_failure_status), number)));
-  } else if (g_failure_status != 0) {
+    append(std::string_view(number, FormatDecimal(g_failure_end.code, number)));
+  } else if (g_command_failed) {
     append("ended with status ");
-    append(std::string_view(number, FormatDecimal(WEXITSTATUS(g_failure_status), number)));
+    append(std::string_view(number, FormatDecimal(g_failure_end.code, number)));
   } else {
     append(strerror(g_failure_errno));
   }

@@ -17,8 +17,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "devices/directory.h"
-#include "os/descriptor_io.h"
 #include "os/cold_storage.h"
 #include "os/os.h"
 
@@ -344,7 +342,7 @@ bool FindSpeaker(char* path, size_t capacity) {
   constexpr char kFolder[] = "/dev/input/by-path/";
   constexpr std::string_view kEnding = "-event-spkr";
   bool found = false;
-  directory::ForEachName(kFolder, [&](std::string_view name) {
+  os::ForEachName(kFolder, [&](std::string_view name) {
     if (name.size() <= kEnding.size() || name.substr(name.size() - kEnding.size()) != kEnding) return true;
     if (sizeof kFolder + name.size() > capacity) return true;
     std::memcpy(path, kFolder, sizeof kFolder - 1);

@@ -2,16 +2,11 @@
 // each kind of file a name can reach.
 #include "devices/text_file.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 
 #include "devices/guest.h"
 #include "devices/printer.h"
-#include "os/descriptor_io.h"
 #include "os/cold_storage.h"
 #include "os/os.h"
 #include "terminal/keyboard.h"
@@ -72,30 +67,18 @@ static_assert(RowsInKindOrder(), "the device table is indexed by kind");
 int g_last_io_error = 0;
 int g_last_os_error = 0;
 
-void WriteError(std::string_view text) {
-  ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
-  (void)ignored;
-}
-
 // Without services: the console is standard input and output, a failure ends the program.
 size_t ReadPlainLine(char* out, size_t capacity) {
   size_t length = 0;
   char byte;
-  while (read(STDIN_FILENO, &byte, 1) == 1 && byte != '\n' && byte != '\r') {
+  while (os::Read(os::kStandardInput, &byte, 1) == 1 && byte != '\n' && byte != '\r') {
     if (length < capacity) out[length++] = byte;
   }
   return length;
 }
-void WritePlain(std::string_view text) { os::WriteAll(STDOUT_FILENO, text.data(), text.size()); }
+void WritePlain(std::string_view text) { os::WriteAll(os::kStandardOutput, text.data(), text.size()); }
 void FailPlainly(int code, IoSite, int os_error, std::string_view subject, std::string_view reason) {
-  WriteError(program_invocation_short_name);
-  WriteError(": ");
-  if (!subject.empty()) {
-    WriteError(subject);
-    WriteError(": ");
-  }
-  WriteError(!reason.empty() ? reason : os_error != 0 ? strerror(os_error) : "input/output error");
-  WriteError("\n");
+  WriteFailureLine(subject, !reason.empty() ? reason : os_error != 0 ? strerror(os_error) : "input/output error");
   os::Exit(code);
 }
 void NoOne(TextFileHandle*) {}
@@ -110,8 +93,8 @@ bool ParentExists(const char* path) {
   if (length == 0) return true;
   std::memcpy(parent, path, length);
   parent[length] = '\0';
-  struct stat info;
-  return stat(parent, &info) == 0 && S_ISDIR(info.st_mode);
+  os::FileStatus info;
+  return os::StatusOfPath(parent, &info) && info.kind == os::FileStatus::kFolder;
 }
 
 int OpenErrorCode(int os_error, const char* path) {
@@ -150,6 +133,27 @@ int LastIoError() {
 
 int LastOsError() { return g_last_os_error; }
 
+void WriteFailureLine(std::string_view subject, std::string_view reason, std::string_view more) {
+  char line[1024];
+  size_t length = 0;
+  auto add = [&](std::string_view text) {
+    size_t taken = text.size() < sizeof line - length ? text.size() : sizeof line - length;
+    std::memcpy(line + length, text.data(), taken);
+    length += taken;
+  };
+  add(os::ProgramShortName());
+  add(": ");
+  if (!subject.empty()) {
+    add(subject);
+    add(": ");
+  }
+  add(reason);
+  add(more);
+  if (length == sizeof line) --length;  // the line's end is never cut off
+  line[length++] = '\n';
+  os::WriteAll(os::kStandardError, line, length);
+}
+
 void TextFileHandle::Assign(std::string_view name) { name_.Assign(name.substr(0, 79)); }
 
 bool TextFileHandle::Fail(int code, IoSite site, int os_error, OnFailure on_failure) {
@@ -161,7 +165,7 @@ bool TextFileHandle::Fail(int code, IoSite site, int os_error, OnFailure on_fail
   FileFailure(code, site, os_error, name_.View());
 }
 
-bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failure) {
+bool TextFileHandle::Open(Mode mode, unsigned flags, IoSite site, OnFailure on_failure) {
   if (IsOpen()) Close();
   dos_names::ResolvedName resolved = dos_names::Resolve(name_.View());
   buffer_length_ = 0;
@@ -171,7 +175,7 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
   fd_ = -1;
   if (resolved.standard_stream) {
     kind_ = Kind::kStandardStream;
-    fd_ = mode == Mode::kInput ? STDIN_FILENO : STDOUT_FILENO;
+    fd_ = mode == Mode::kInput ? os::kStandardInput : os::kStandardOutput;
     may_wait_ = true;
   } else if (resolved.device == dos_names::Device::kConsole) {
     kind_ = Kind::kConsole;
@@ -183,30 +187,30 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
     kind_ = Kind::kDisk;
     // A handle kept beneath the working directory through no link is stricter
     // than guest mode; every other open keeps to guest mode's limits.
-    auto open_file = [&](int open_flags) {
+    auto open_file = [&](unsigned open_flags) {
       return beneath_ ? os::OpenFileBeneath(resolved.path, open_flags)
                       : guest::OpenFile(resolved.path, open_flags, name_.View());
     };
     int fd = open_file(flags);
-    if (fd < 0 && errno == EACCES && (flags & O_ACCMODE) == O_RDWR) {
+    if (fd < 0 && errno == EACCES && (flags & os::kAccessMask) == os::kReadWrite) {
       // A file that may be written but not read is still appended to.
-      flags = (flags & ~O_ACCMODE) | O_WRONLY;
+      flags = (flags & ~os::kAccessMask) | os::kWriteOnly;
       fd = open_file(flags);
     }
     if (fd < 0) {
       int os_error = errno;
       return Fail(OpenErrorCode(os_error, resolved.path), site, os_error, on_failure);
     }
-    struct stat info;
-    bool known = fstat(fd, &info) == 0;
-    if (known && S_ISDIR(info.st_mode)) {
-      close(fd);
+    os::FileStatus info;
+    bool known = os::StatusOf(fd, &info);
+    if (known && info.kind == os::FileStatus::kFolder) {
+      os::Close(fd);
       return Fail(kAccessDenied, site, EISDIR, on_failure);
     }
     fd_ = fd;
-    may_wait_ = !known || !S_ISREG(info.st_mode);  // a pipe or a device: a read may wait
+    may_wait_ = !known || info.kind != os::FileStatus::kRegular;  // a pipe or a device: a read may wait
     // A watched run's own writing is no save of the author's.
-    if (known && mode == Mode::kOutput) replay::Wrote(info.st_dev, info.st_ino);
+    if (known && mode == Mode::kOutput) replay::Wrote(info.device, info.inode);
   }
   mode_ = mode;
   g_services.opened(this);
@@ -214,36 +218,36 @@ bool TextFileHandle::Open(Mode mode, int flags, IoSite site, OnFailure on_failur
 }
 
 bool TextFileHandle::OpenForReading(OnFailure on_failure) {
-  return Open(Mode::kInput, O_RDONLY, IoSite::kOpenForReading, on_failure);
+  return Open(Mode::kInput, os::kReadOnly, IoSite::kOpenForReading, on_failure);
 }
 
 bool TextFileHandle::CreateForWriting(OnFailure on_failure) {
-  return Open(Mode::kOutput, O_WRONLY | O_CREAT | O_TRUNC, IoSite::kCreateForWriting, on_failure);
+  return Open(Mode::kOutput, os::kWriteOnly | os::kCreate | os::kTruncate, IoSite::kCreateForWriting, on_failure);
 }
 
 bool TextFileHandle::CreateWhenMissing(OnFailure on_failure) {
-  return Open(Mode::kOutput, O_WRONLY | O_CREAT, IoSite::kCreateForWriting, on_failure);
+  return Open(Mode::kOutput, os::kWriteOnly | os::kCreate, IoSite::kCreateForWriting, on_failure);
 }
 
 bool TextFileHandle::OpenForAppending(OnFailure on_failure) {
-  if (!Open(Mode::kOutput, O_RDWR | O_APPEND, IoSite::kOpenForAppending, on_failure)) return false;
+  if (!Open(Mode::kOutput, os::kReadWrite | os::kAppend, IoSite::kOpenForAppending, on_failure)) return false;
   if (kind_ != Kind::kDisk || !guest::MayCutAtCtrlZ()) return true;
-  struct stat info;
-  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return true;
-  off_t size = info.st_size;
-  off_t tail = size < static_cast<off_t>(kCtrlZTail) ? size : static_cast<off_t>(kCtrlZTail);
+  os::FileStatus info;
+  if (!os::StatusOf(fd_, &info) || info.kind != os::FileStatus::kRegular) return true;
+  int64_t size = info.size;
+  int64_t tail = size < static_cast<int64_t>(kCtrlZTail) ? size : static_cast<int64_t>(kCtrlZTail);
   uint8_t last[kCtrlZTail];
-  ssize_t count = tail > 0 ? pread(fd_, last, static_cast<size_t>(tail), size - tail) : 0;
+  long count = tail > 0 ? os::ReadAt(fd_, last, static_cast<size_t>(tail), size - tail) : 0;
   // Only an end-of-file mark is cut: the run of Ctrl-Z and NUL bytes that ends
   // the file, as editors and record-padded files leave it, from its first
   // Ctrl-Z on. A Ctrl-Z typed into a line before it is text.
-  ssize_t run = count;
+  long run = count;
   while (run > 0 && (last[run - 1] == 26 || last[run - 1] == 0)) --run;
-  for (ssize_t i = run; i < count; ++i) {
+  for (long i = run; i < count; ++i) {
     if (last[i] == 26) {
-      if (ftruncate(fd_, size - tail + i) != 0) {
+      if (!os::Truncate(fd_, size - tail + i)) {
         int os_error = errno;
-        close(fd_);
+        os::Close(fd_);
         fd_ = -1;
         mode_ = Mode::kClosed;
         g_services.closed(this);
@@ -292,7 +296,7 @@ bool TextFileHandle::Fill() {
     }
   }
   while (true) {
-    ssize_t count = read(fd_, buffer_, wanted);
+    long count = os::Read(fd_, buffer_, wanted);
     if (count > 0) {
       buffer_length_ = static_cast<uint16_t>(count);
       return true;
@@ -308,7 +312,7 @@ bool TextFileHandle::Fill() {
 bool TextFileHandle::Rewindable() const { return mode_ == Mode::kInput && kind_ == Kind::kDisk && !may_wait_; }
 
 bool TextFileHandle::Rewind() {
-  if (!Rewindable() || lseek(fd_, 0, SEEK_SET) != 0) return false;
+  if (!Rewindable() || !os::Rewind(fd_)) return false;
   buffer_length_ = 0;
   buffer_position_ = 0;
   at_physical_end_ = false;
@@ -452,7 +456,7 @@ void TextFileHandle::Close() {
   if (mode_ == Mode::kOutput) PassOn(IoSite::kClose);
   g_services.closed(this);
   mode_ = Mode::kClosed;
-  if (kind_ == Kind::kDisk && fd_ >= 0 && close(fd_) != 0 && errno != EINTR) {
+  if (kind_ == Kind::kDisk && fd_ >= 0 && !os::Close(fd_) && errno != EINTR) {
     fd_ = -1;
     FileFailure(kDiskWriteError, IoSite::kClose, errno, name_.View());
   }
@@ -460,7 +464,7 @@ void TextFileHandle::Close() {
 }
 
 void TextFileHandle::CloseQuietly() {
-  if (mode_ != Mode::kClosed && kind_ == Kind::kDisk && fd_ >= 0) close(fd_);
+  if (mode_ != Mode::kClosed && kind_ == Kind::kDisk && fd_ >= 0) os::Close(fd_);
   if (mode_ != Mode::kClosed) g_services.closed(this);
   fd_ = -1;
   mode_ = Mode::kClosed;

@@ -71,6 +71,10 @@ int LastIoError();
 // The operating system's errno of that failure, 0 for none.
 int LastOsError();
 
+// "PROGRAM: SUBJECT: REASON" (or "PROGRAM: REASON" without a subject) on
+// standard error, one write a line; `more` follows the reason.
+void WriteFailureLine(std::string_view subject, std::string_view reason, std::string_view more = {});
+
 enum class OnFailure { kExit, kRecord };
 
 // Standard input and output stand for the empty name; output to disk files is
@@ -143,7 +147,7 @@ class TextFileHandle {
   enum class Mode : uint8_t { kClosed, kInput, kOutput };
 
   bool Fail(int code, IoSite site, int os_error, OnFailure on_failure);
-  bool Open(Mode mode, int flags, IoSite site, OnFailure on_failure);
+  bool Open(Mode mode, unsigned flags, IoSite site, OnFailure on_failure);
   bool Fill();
   int PeekByte();  // -1 at the physical end
   size_t ReadLineInto(char* out, size_t capacity);

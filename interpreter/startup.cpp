@@ -2,8 +2,6 @@
 // run and the closing screen, in that order.
 #include "interpreter/startup.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "interpreter/product_texts.h"
@@ -15,7 +13,7 @@
 #include "screen/colours.h"
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
-#include "devices/local_time.h"
+#include "os/os.h"
 #include "process/console.h"
 #include "terminal/recorder.h"
 #include "process/lifecycle.h"
@@ -31,10 +29,7 @@ int16_t StartColour = screen::kRed;
 bool HelpMode = false;
 devices::TextFileHandle ScriptFile;
 
-void WriteOut(const char* text) {
-  ssize_t ignored = write(STDOUT_FILENO, text, std::strlen(text));
-  (void)ignored;
-}
+void WriteOut(const char* text) { os::WriteAll(os::kStandardOutput, text, std::strlen(text)); }
 
 // Answers --help and --version given as the only argument.
 bool AnswerInformationOption(int argc, char** argv) {
@@ -118,10 +113,10 @@ void ShowClosingScreen() {
 }  // namespace
 
 void StartInterpreter(int argc, char** argv) {
-  if (AnswerInformationOption(argc, argv)) _exit(0);
+  if (AnswerInformationOption(argc, argv)) os::Exit(0);
   if (WatchAsked(argc, argv)) WatchScript(argc, argv);
   command_line::SetCommandLine(argc, argv);
-  local_time::PrepareClock();
+  os::PrepareLocalTime();
   console::Initialise();
   devices::OpenPrinterDevice();
   int arguments = command_line::ArgumentCount();

@@ -8,7 +8,7 @@
 #include "language/numbers.h"
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
-#include "devices/local_time.h"
+#include "os/os.h"
 #include "process/console.h"
 #include "process/pages.h"
 
@@ -33,12 +33,12 @@ void WriteThree(int first, std::string_view separator, int second, int third) {
 }  // namespace
 
 void TimeCommand(std::string_view, std::string_view) {
-  local_time::Time now = local_time::GetCurrentTime();
+  os::LocalTime now = os::LocalNow();
   WriteThree(now.hour, ":", now.minute, now.second);
 }
 
 void DateCommand(std::string_view, std::string_view) {
-  local_time::Date today = local_time::GetCurrentDate();
+  os::LocalTime today = os::LocalNow();
   WriteThree(today.month, "/", today.day, today.year);
 }
 

@@ -9,11 +9,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,30 +17,24 @@
 #include <string_view>
 
 #include "devices/command_line.h"
-#include "devices/local_time.h"
+#include "os/os.h"
 #include "devices/dos_names.h"
 #include "language/script.h"
-#include "os/descriptor_io.h"
 #include "os/cold_storage.h"
 #include "os/os.h"
+#include "process/child.h"
 #include "process/lifecycle.h"
-#include "process/programs.h"
 #include "process/runtime_error.h"
 #include "terminal/replay.h"
 #include "terminal/wait.h"
 #include "text/bounded_string.h"
-
-extern char** environ;
 
 namespace interpreter {
 namespace {
 
 constexpr int kUsageExit = 2;
 constexpr int kFailureExit = 1;
-constexpr size_t kEnvironmentCapacity = 4096;
 constexpr int kSavedCapacity = 16;  // saved files whose findings a title counts
-// A file complete: written and closed, or renamed into place (a save by rename).
-constexpr uint32_t kSaveEvents = IN_CLOSE_WRITE | IN_MOVED_TO;
 constexpr char kUsage[] = "usage: veltrax --watch SCRIPT [COLOUR]";
 constexpr int kArgumentCapacity = 8;  // the run's words, as given: two at most, and empty ones
 
@@ -68,7 +57,6 @@ int g_folder_fd = -1;
 int g_events = -1;
 replay::Log* g_log = nullptr;
 char g_log_setting[sizeof replay::kDescriptorSetting + 16];
-VELTRAX_COLD_STORAGE char* g_environment[kEnvironmentCapacity];
 char* g_run_arguments[kArgumentCapacity + 1];
 VELTRAX_COLD_STORAGE FileName g_setting_files[std::size(kSettingFiles)];  // names in the folder, empty when elsewhere
 bool g_pages_here = false;
@@ -78,17 +66,17 @@ VELTRAX_COLD_STORAGE FileName g_saved[kSavedCapacity];
 int g_saved_count = 0;
 
 [[noreturn]] void Refuse(int code, std::string_view subject, std::string_view reason) {
-  process::WriteFailureLine(subject, reason);
+  devices::WriteFailureLine(subject, reason);
   os::Exit(code);
 }
 
 void WriteTerminal(std::string_view bytes) {
-  if (g_terminal) os::WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  if (g_terminal) os::WriteAll(os::kStandardOutput, bytes.data(), bytes.size());
 }
 
 // --- the folder and what of it is a save --------------------------------------
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const os::FileStatus& a, const os::FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
 
 // The last part of `path`, and in `folder` what comes before it ("." for none).
 std::string_view SplitPath(const char* path, char* folder, size_t capacity) {
@@ -107,19 +95,19 @@ std::string_view SplitPath(const char* path, char* folder, size_t capacity) {
 // The files that the run's settings name in the watched folder: writing them
 // is the run's doing.
 void FindSettingFiles() {
-  struct stat watched;
-  if (fstat(g_folder_fd, &watched) != 0) return;
+  os::FileStatus watched;
+  if (!os::StatusOf(g_folder_fd, &watched)) return;
   for (size_t i = 0; i < std::size(kSettingFiles); ++i) {
     const char* value = getenv(kSettingFiles[i].setting);
     if (value == nullptr || *value == '\0' || *value == '|') continue;
-    char folder[4096];
-    struct stat info;
+    char folder[os::kPathCapacity];
+    os::FileStatus info;
     if (kSettingFiles[i].folder) {
-      g_pages_here = stat(value, &info) == 0 && SameFile(info, watched);
+      g_pages_here = os::StatusOfPath(value, &info) && SameFile(info, watched);
       continue;
     }
     std::string_view name = SplitPath(value, folder, sizeof folder);
-    if (stat(folder, &info) == 0 && SameFile(info, watched)) g_setting_files[i].Assign(name);
+    if (os::StatusOfPath(folder, &info) && SameFile(info, watched)) g_setting_files[i].Assign(name);
   }
 }
 
@@ -138,8 +126,8 @@ bool EditorsOwn(std::string_view name) {
   return AllDigits(name);
 }
 
-bool RunsOwn(std::string_view name, const struct stat& info) {
-  if (replay::RunWrote(*g_log, info.st_dev, info.st_ino)) return true;
+bool RunsOwn(std::string_view name, const os::FileStatus& info) {
+  if (replay::RunWrote(*g_log, info.device, info.inode)) return true;
   for (const FileName& file : g_setting_files) {
     if (!file.Empty() && file.View() == name) return true;
   }
@@ -156,28 +144,26 @@ void NoteSaved(std::string_view name) {
 // Reads every event waiting; true when a file of the folder was saved, its
 // name noted for the findings.
 bool TakeSaves() {
-  alignas(struct inotify_event) char buffer[16 * 1024];
   bool saved = false;
-  while (true) {
-    ssize_t count = read(g_events, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    for (ssize_t at = 0; at < count;) {
-      const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
-      at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-      // Events were lost: something may have been saved.
-      if ((event->mask & IN_Q_OVERFLOW) != 0) saved = true;
-      if ((event->mask & kSaveEvents) == 0 || (event->mask & IN_ISDIR) != 0 || event->len == 0) continue;
-      std::string_view name(event->name);
-      struct stat info;
-      if (EditorsOwn(name) || fstatat(g_folder_fd, event->name, &info, 0) != 0 || !S_ISREG(info.st_mode) ||
-          RunsOwn(name, info)) {
-        continue;
-      }
-      NoteSaved(name);
-      saved = true;
+  os::TakeSaves(g_events, [](void* context, std::string_view name) {
+    bool& any = *static_cast<bool*>(context);
+    // Events were lost: something may have been saved.
+    if (name.empty()) {
+      any = true;
+      return;
     }
-  }
+    char path[256];
+    os::FileStatus info;
+    if (EditorsOwn(name) || name.size() >= sizeof path) return;
+    std::memcpy(path, name.data(), name.size());
+    path[name.size()] = '\0';
+    if (!os::StatusInFolder(g_folder_fd, path, &info) || info.kind != os::FileStatus::kRegular ||
+        RunsOwn(name, info)) {
+      return;
+    }
+    NoteSaved(name);
+    any = true;
+  }, &saved);
   return saved;
 }
 
@@ -293,7 +279,7 @@ void ShowTitle(bool reloaded, long findings, bool scripts_checked) {
   Add(title, &length, sizeof title, "Veltrax: ");
   Add(title, &length, sizeof title, g_script.View());
   if (reloaded) {
-    local_time::Time now = local_time::GetCurrentTime();
+    os::LocalTime now = os::LocalNow();
     Add(title, &length, sizeof title, " reloaded ");
     AddNumber(title, &length, sizeof title, now.hour, 2);
     Add(title, &length, sizeof title, ":");
@@ -328,10 +314,6 @@ void ShowReloaded() {
 
 // --- the run -------------------------------------------------------------------
 
-bool IsSetting(const char* entry, std::string_view name) {
-  return std::strncmp(entry, name.data(), name.size()) == 0 && entry[name.size()] == '=';
-}
-
 // The environment of the run: the inherited one with the log named, and
 // without any console state to attach to, so that every run starts a chain.
 void PrepareEnvironment(int log_fd) {
@@ -339,69 +321,48 @@ void PrepareEnvironment(int log_fd) {
   std::memcpy(g_log_setting, replay::kDescriptorSetting, length);
   g_log_setting[length++] = '=';
   g_log_setting[length + FormatDecimal(log_fd, g_log_setting + length)] = '\0';
-  size_t kept = 0;
-  for (char** entry = environ; *entry != nullptr && kept + 2 < kEnvironmentCapacity; ++entry) {
-    if (IsSetting(*entry, "VELTRAX_CONSOLE_FD") || IsSetting(*entry, replay::kDescriptorSetting)) continue;
-    g_environment[kept++] = *entry;
-  }
-  g_environment[kept++] = g_log_setting;
-  g_environment[kept] = nullptr;
+  process::PublishSettings({"VELTRAX_CONSOLE_FD", replay::kDescriptorSetting}, g_log_setting);
 }
 
 struct Run {
-  pid_t pid;
-  int ended;  // a pidfd: readable once the run has ended
+  os::Pid pid;
+  int ended;  // readable once the run has ended
 };
 
 Run StartRun() {
-  posix_spawnattr_t attributes;
-  process::StartAttributes(&attributes);
   Run run = {0, -1};
-  sigset_t fatal;
-  sigset_t previous;
-  process::FatalSignals(&fatal);
-  sigprocmask(SIG_BLOCK, &fatal, &previous);
-  int failed = os::Spawn(&run.pid, "/proc/self/exe", &attributes, g_run_arguments, g_environment);
-  if (failed == 0) process::ChildStarted(run.pid);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  posix_spawnattr_destroy(&attributes);
+  int failed = process::StartChild(os::Start{.path = os::OwnExecutable(), .argv = g_run_arguments}, &run.pid);
   if (failed != 0) Refuse(kFailureExit, g_script.View(), strerror(failed));
-  run.ended = static_cast<int>(syscall(SYS_pidfd_open, run.pid, 0));
+  run.ended = os::ChildEndNotice(run.pid);
   if (run.ended < 0) {
     int why = errno;
-    kill(run.pid, SIGTERM);
+    os::AskToEnd(run.pid);
     Refuse(kFailureExit, "--watch", strerror(why));
   }
   return run;
 }
 
-int Reap(Run& run) {
-  int status = 0;
-  while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  process::ChildEnded();
-  close(run.ended);
+os::ChildEnd Reap(Run& run) {
+  os::ChildEnd end = process::ReapChild(run.pid);
+  os::Close(run.ended);
   run.ended = -1;
-  return status;
+  return end;
 }
 
 // Ended as the program is asked to end: its levels end first and leave the
 // terminal as a shell expects it.
 void EndRun(Run& run) {
-  kill(run.pid, SIGTERM);
+  os::AskToEnd(run.pid);
   Reap(run);
 }
 
 // Every run starts on a blank terminal, its cursor at 1,1, as its fresh screen is.
 void ClearTerminal() { WriteTerminal("\x1b[0m\x1b[H\x1b[2J"); }
 
-[[noreturn]] void EndAs(int status) {
+[[noreturn]] void EndAs(const os::ChildEnd& end) {
   WriteTerminal("\x1b[23;0t");  // the title the terminal had before (xterm's title stack)
-  if (WIFSIGNALED(status)) {
-    signal(WTERMSIG(status), SIG_DFL);
-    raise(WTERMSIG(status));
-  }
-  os::Exit(WIFEXITED(status) ? WEXITSTATUS(status) : kFailureExit);
+  if (end.by_signal) os::DieBy(end.code);
+  os::Exit(end.code);
 }
 
 }  // namespace
@@ -418,11 +379,9 @@ void WatchScript(int argc, char** argv) {
   }
   g_script.Assign(SplitPath(resolved.path, g_folder, sizeof g_folder));
 
-  g_events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (g_events < 0 || inotify_add_watch(g_events, g_folder, kSaveEvents | IN_ONLYDIR) < 0) {
-    Refuse(kFailureExit, g_folder, strerror(errno));
-  }
-  g_folder_fd = open(g_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  g_events = os::WatchFolder(g_folder);
+  if (g_events < 0) Refuse(kFailureExit, g_folder, strerror(errno));
+  g_folder_fd = os::OpenFile(g_folder, os::kReadOnly | os::kFolder);
   if (g_folder_fd < 0) Refuse(kFailureExit, g_folder, strerror(errno));
   int log_fd = -1;
   g_log = replay::Create(&log_fd);
@@ -430,15 +389,15 @@ void WatchScript(int argc, char** argv) {
   PrepareEnvironment(log_fd);
   FindSettingFiles();
   int given = 0;
-  g_run_arguments[given++] = program_invocation_name;
+  g_run_arguments[given++] = const_cast<char*>(os::ProgramName());
   for (int i = 2; i < argc && given < kArgumentCapacity; ++i) g_run_arguments[given++] = argv[i];
   g_run_arguments[given] = nullptr;
 
   // Signals that end a program end the run first; Ctrl-C is the run's.
   process::Setup();
-  signal(SIGINT, SIG_IGN);
-  local_time::PrepareClock();
-  g_terminal = isatty(STDOUT_FILENO) == 1;
+  os::IgnoreInterrupts();
+  os::PrepareLocalTime();
+  g_terminal = os::IsTerminal(os::kStandardOutput);
   WriteTerminal("\x1b[22;0t");  // the terminal's own title kept (xterm's title stack)
   FileName first[1] = {g_script};
   ShowTitle(false, CountFindings(first, 1), true);
@@ -454,11 +413,11 @@ void WatchScript(int argc, char** argv) {
       replay::ReplayAll(*g_log);
       ShowReloaded();
     } else {
-      int status = Reap(run);
+      os::ChildEnd end = Reap(run);
       replay::MakeSound(*g_log);
       // Its keys took the run past its end before it was back: it runs again
       // up to the last wait it reached, and no further.
-      if (!g_log->holding) EndAs(status);
+      if (!g_log->holding) EndAs(end);
       replay::ReplayToLastWait(*g_log);
     }
     ClearTerminal();

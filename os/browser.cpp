@@ -1,16 +1,62 @@
 // The operating-system calls of the browser's interpreter: WASI's, whose host
-// is the page. The page's one folder is the presentation's; no program is
-// ever started from it.
+// is the page (web/live/host.js), and the page's own (os/page_host.h). The
+// page's one folder is the presentation's; its one program is the
+// interpreter, each level an instance of it that the host runs to its end;
+// there is no signal, no terminal mode and no memory shared between levels.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <wasi/api.h>
 
 #include <cstring>
+#include <strings.h>
 
 #include "os/os.h"
+#include "os/page_host.h"
 
 namespace os {
+namespace {
+
+// The exit code of the level the host ran last, for WaitForChild.
+int g_level_code = 0;
+
+int OpenFlagsOf(unsigned flags) {
+  static constexpr int kAccess[] = {O_RDONLY, O_WRONLY, O_RDWR, O_RDWR};
+  int open_flags = kAccess[flags & kAccessMask];
+  if ((flags & kCreate) != 0) open_flags |= O_CREAT;
+  if ((flags & kTruncate) != 0) open_flags |= O_TRUNC;
+  if ((flags & kAppend) != 0) open_flags |= O_APPEND;
+  if ((flags & kFolder) != 0) open_flags |= O_DIRECTORY;
+  return open_flags;
+}
+
+bool Describe(int result, const struct stat& info, FileStatus* status) {
+  if (result != 0) return false;
+  status->kind = S_ISREG(info.st_mode)   ? FileStatus::kRegular
+                 : S_ISDIR(info.st_mode) ? FileStatus::kFolder
+                 : S_ISLNK(info.st_mode) ? FileStatus::kLink
+                                         : FileStatus::kOther;
+  status->size = static_cast<int64_t>(info.st_size);
+  status->device = static_cast<uint64_t>(info.st_dev);
+  status->inode = static_cast<uint64_t>(info.st_ino);
+  return true;
+}
+
+// The interpreter by any name: a last part of "veltrax", in any case, with
+// or without an extension.
+bool NamesInterpreter(const char* path) {
+  const char* name = std::strrchr(path, '/');
+  name = name != nullptr ? name + 1 : path;
+  const char* dot = std::strchr(name, '.');
+  size_t length = dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
+  return length == 7 && strncasecmp(name, "veltrax", 7) == 0;
+}
+
+}  // namespace
 
 int64_t NowMs() {
   struct timespec now;
@@ -18,11 +64,60 @@ int64_t NowMs() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t*) {
-  return poll(fds, count, timeout_ms < 0 ? -1 : static_cast<int>(timeout_ms));
+// The host's clock tells the visitor's local time as it stands.
+void PrepareLocalTime() {}
+
+LocalTime LocalNow() {
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-int OpenFile(const char* path, int flags, mode_t mode) { return open(path, flags, mode); }
+long Read(int fd, void* bytes, size_t length) { return static_cast<long>(read(fd, bytes, length)); }
+
+long ReadAt(int fd, void* bytes, size_t length, int64_t offset) {
+  return static_cast<long>(pread(fd, bytes, length, static_cast<off_t>(offset)));
+}
+
+bool WriteAll(int fd, const void* data, size_t length) {
+  const char* bytes = static_cast<const char*>(data);
+  while (length > 0) {
+    ssize_t count = write(fd, bytes, length);
+    if (count < 0) return false;
+    bytes += count;
+    length -= static_cast<size_t>(count);
+  }
+  return true;
+}
+
+bool WriteAt(int fd, const void* data, size_t length, int64_t offset) {
+  const char* bytes = static_cast<const char*>(data);
+  while (length > 0) {
+    ssize_t count = pwrite(fd, bytes, length, static_cast<off_t>(offset));
+    if (count < 0) return false;
+    bytes += count;
+    length -= static_cast<size_t>(count);
+    offset += count;
+  }
+  return true;
+}
+
+bool Close(int fd) { return close(fd) == 0; }
+
+bool Rewind(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }
+
+bool Truncate(int fd, int64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
+
+bool IsTerminal(int fd) { return isatty(fd) == 1; }
+
+// No other program reads what this one writes.
+bool MakePipe(int[2]) {
+  errno = ENOSYS;
+  return false;
+}
+
+int OpenFile(const char* path, unsigned flags) { return open(path, OpenFlagsOf(flags), 0666); }
 
 // The page's keys are an xterm's: no terminal description is read.
 int OpenSystemFile(const char*) {
@@ -32,7 +127,7 @@ int OpenSystemFile(const char*) {
 
 // The page's folder holds no link, so staying beneath it is a matter of the
 // name alone: not absolute, and no ".." anywhere in it.
-int OpenFileBeneath(const char* path, int flags, mode_t mode) {
+int OpenFileBeneath(const char* path, unsigned flags) {
   bool outside = path[0] == '/';
   for (const char* part = path; *part != '\0' && !outside;) {
     const char* end = std::strchr(part, '/');
@@ -44,14 +139,166 @@ int OpenFileBeneath(const char* path, int flags, mode_t mode) {
     errno = EXDEV;
     return -1;
   }
-  return open(path, flags, mode);
+  return OpenFile(path, flags);
 }
 
 // Guest mode, the only user of folders given by descriptor, has no page of its own.
-int OpenFileInside(int, const char*, int, mode_t) {
+int OpenFileInside(int, const char*, unsigned) {
   errno = ENOSYS;
   return -1;
 }
+
+bool StatusOf(int fd, FileStatus* status) {
+  struct stat info;
+  return Describe(fstat(fd, &info), info, status);
+}
+
+bool StatusOfPath(const char* path, FileStatus* status) {
+  struct stat info;
+  return Describe(stat(path, &info), info, status);
+}
+
+bool StatusOfLink(const char* path, FileStatus* status) {
+  struct stat info;
+  return Describe(lstat(path, &info), info, status);
+}
+
+bool StatusInFolder(int folder_fd, const char* name, FileStatus* status) {
+  struct stat info;
+  return Describe(fstatat(folder_fd, name, &info, 0), info, status);
+}
+
+// The page starts no file but the interpreter, whatever it says of others.
+bool MayExecute(const char*) { return false; }
+
+// Only guest mode, which a page has not, asks for a real path.
+bool RealPath(const char*, char*) {
+  errno = ENOSYS;
+  return false;
+}
+
+bool MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
+
+// The host's records of the folder, read a buffer at a time from where the
+// last whole one ended (WASI's cookie).
+bool ForEachName(const char* path, NameVisitor visit, void* context) {
+  int fd = open(path, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  alignas(8) uint8_t records[1024];
+  __wasi_dircookie_t cookie = 0;
+  bool going = true;
+  while (going) {
+    __wasi_size_t used = 0;
+    if (__wasi_fd_readdir(fd, records, sizeof records, cookie, &used) != 0) break;
+    bool whole = used < sizeof records;  // a full buffer may have cut the last record short
+    size_t at = 0;
+    while (going && at + sizeof(__wasi_dirent_t) <= used) {
+      __wasi_dirent_t entry;
+      std::memcpy(&entry, records + at, sizeof entry);
+      size_t name_at = at + sizeof entry;
+      if (name_at + entry.d_namlen > used) break;  // cut short: read again from its cookie
+      going = visit(context, std::string_view(reinterpret_cast<const char*>(records + name_at), entry.d_namlen));
+      cookie = entry.d_next;
+      at = name_at + entry.d_namlen;
+    }
+    if (whole || at == 0) break;
+  }
+  close(fd);
+  return true;
+}
+
+// No folder is watched in a page (veltrax --watch is refused there).
+int WatchFolder(const char*) {
+  errno = ENOSYS;
+  return -1;
+}
+void TakeSaves(int, SaveVisitor, void*) {}
+
+// The page's screen has no modes.
+bool SaveTerminalMode(int, TerminalMode*) {
+  errno = ENOTTY;
+  return false;
+}
+bool SetTerminalMode(int, const TerminalMode&) {
+  errno = ENOTTY;
+  return false;
+}
+bool SetRawInput(int, const TerminalMode&) {
+  errno = ENOTTY;
+  return false;
+}
+bool TerminalSize(int, int* rows, int* columns) {
+  *rows = 25;
+  *columns = 80;
+  return true;
+}
+
+// The keys the page holds for the program and it has not read.
+void DropTypedInput(int fd) {
+  if (fd == kStandardInput) page_host::DropKeys();
+}
+
+// A Ctrl-C reaches only the level the page runs, and only through its waits;
+// nothing else signals a page's program.
+void CatchTerminalSignals(SignalFlag*, SignalFlag*, SignalFlag*) {}
+void IgnoreInterrupts() {}
+void CatchInterrupts() {}
+void HoldTerminalSignals() {}
+void ReleaseTerminalSignals() {}
+void CatchFatalSignals(FatalHandler) {}
+void BlockFatalSignals() {}
+void UnblockFatalSignals() {}
+void DieBy(int signal_number) { Exit(128 + signal_number); }
+
+int Poll(PollEntry* entries, int count, int64_t timeout_ms) {
+  struct pollfd descriptors[4];
+  if (count > 4) count = 4;
+  for (int i = 0; i < count; ++i) descriptors[i] = {entries[i].fd, POLLIN, 0};
+  int ready = poll(descriptors, static_cast<nfds_t>(count), timeout_ms < 0 ? -1 : static_cast<int>(timeout_ms));
+  for (int i = 0; i < count; ++i) entries[i].ready = ready > 0 && descriptors[i].revents != 0;
+  return ready;
+}
+
+// The next level is a new instance of this program, run by the host while
+// this one waits in the start.
+int Spawn(const Start& start, Pid* child) {
+  if (!NamesInterpreter(start.path)) return ENOENT;
+  int32_t count = 0;
+  while (start.argv[count] != nullptr) ++count;
+  g_level_code = page_host::Start(start.argv, count);
+  *child = 2;
+  return 0;
+}
+
+ChildEnd WaitForChild(Pid) { return ChildEnd{false, g_level_code}; }
+bool ChildHasEnded(Pid, ChildEnd* end) {
+  *end = ChildEnd{false, g_level_code};
+  return true;
+}
+int ChildEndNotice(Pid) {
+  errno = ENOSYS;
+  return -1;
+}
+void AskToEnd(Pid) {}
+void EndChild(Pid, int, int) {}
+
+Pid Fork() {
+  errno = EAGAIN;
+  return -1;
+}
+
+// The page's programs know one another only by their levels.
+Pid ProcessId() { return 1; }
+Pid ParentId() { return 1; }
+// WASI's C library keeps no name of the program: the page starts every level as veltrax.
+const char* ProgramName() { return "veltrax"; }
+const char* ProgramShortName() { return "veltrax"; }
+const char* OwnExecutable() { return "veltrax"; }
+
+char** Environment() { return environ; }
+void UseEnvironment(char** settings) { environ = settings; }
+bool SetSetting(const char* name, const char* value) { return setenv(name, value, 1) == 0; }
+bool RemoveSetting(const char* name) { return unsetenv(name) == 0; }
 
 // The page's levels share their state through its host, which copies it
 // from one instance to the next; no memory is shared between them.
@@ -64,16 +311,6 @@ void* MapShared(int, size_t) { return nullptr; }
 
 void Unmap(void*, size_t) {}
 
-int Spawn(pid_t*, const char*, const posix_spawnattr_t*, char* const[], char* const[], bool) { return ENOSYS; }
-
-pid_t Fork() {
-  errno = EAGAIN;
-  return -1;
-}
-
 void Exit(int code) { _exit(code); }
-
-// A Ctrl-C reaches only the level the page runs, and only through its waits.
-void IgnoreInterrupts() {}
 
 }  // namespace os

@@ -1,14 +1,19 @@
-// The operating-system calls of the fuzz targets.
+// The operating-system calls of the fuzz targets, where they differ from the
+// programs' (the rest is linux_common.cpp's and shared_memory.cpp's): no
+// terminal, no signal of the fuzzer's taken over, no program started, files
+// only beneath the sandbox, a clock of its own, and a way out that returns.
 #include "os/fuzzing.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "os/linux_common.h"
 #include "os/os.h"
 
 namespace fuzzing {
@@ -30,8 +35,12 @@ namespace os {
 
 int64_t NowMs() { return fuzzing::g_clock_ms; }
 
-int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t*) {
-  int ready = poll(fds, count, 0);
+int Poll(PollEntry* entries, int count, int64_t timeout_ms) {
+  struct pollfd descriptors[4];
+  if (count > 4) count = 4;
+  for (int i = 0; i < count; ++i) descriptors[i] = {entries[i].fd, POLLIN, 0};
+  int ready = poll(descriptors, static_cast<nfds_t>(count), 0);
+  for (int i = 0; i < count; ++i) entries[i].ready = ready > 0 && descriptors[i].revents != 0;
   if (ready == 0 && timeout_ms > 0) fuzzing::g_clock_ms += timeout_ms;
   return ready;
 }
@@ -39,11 +48,12 @@ int Poll(struct pollfd* fds, nfds_t count, int64_t timeout_ms, const sigset_t*) 
 namespace {
 
 // Beneath the sandbox only: no absolute name, no "..", no link leads out.
-int OpenInSandbox(const char* path, int flags, mode_t mode, uint64_t resolve) {
+int OpenInSandbox(const char* path, unsigned flags, uint64_t resolve) {
+  int open_flags = LinuxOpenFlags(flags) | O_NONBLOCK;
   struct open_how how;
   std::memset(&how, 0, sizeof how);
-  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC | O_NONBLOCK);
-  how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+  how.flags = static_cast<uint64_t>(open_flags);
+  how.mode = (open_flags & O_CREAT) != 0 ? 0666 : 0;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve;
   int fd = static_cast<int>(syscall(SYS_openat2, fuzzing::g_sandbox, path, &how, sizeof how));
   if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != EISDIR) errno = EACCES;
@@ -52,11 +62,9 @@ int OpenInSandbox(const char* path, int flags, mode_t mode, uint64_t resolve) {
 
 }  // namespace
 
-int OpenFile(const char* path, int flags, mode_t mode) { return OpenInSandbox(path, flags, mode, 0); }
+int OpenFile(const char* path, unsigned flags) { return OpenInSandbox(path, flags, 0); }
 
-int OpenFileBeneath(const char* path, int flags, mode_t mode) {
-  return OpenInSandbox(path, flags, mode, RESOLVE_NO_SYMLINKS);
-}
+int OpenFileBeneath(const char* path, unsigned flags) { return OpenInSandbox(path, flags, RESOLVE_NO_SYMLINKS); }
 
 // A fuzzing run reads none of the machine's files: what it does may not
 // depend on them.
@@ -66,11 +74,55 @@ int OpenSystemFile(const char*) {
 }
 
 // The sandbox is the only directory a fuzz target reaches.
-int OpenFileInside(int, const char* path, int flags, mode_t mode) { return OpenFile(path, flags, mode); }
+int OpenFileInside(int, const char* path, unsigned flags) { return OpenFile(path, flags); }
 
-int Spawn(pid_t*, const char*, const posix_spawnattr_t*, char* const[], char* const[], bool) { return ENOENT; }
+// No folder is watched: a save would be the machine's, not the input's.
+int WatchFolder(const char*) {
+  errno = ENOSYS;
+  return -1;
+}
+void TakeSaves(int, SaveVisitor, void*) {}
 
-pid_t Fork() {
+// The targets' input is never a terminal: no mode is read or set.
+bool SaveTerminalMode(int, TerminalMode*) {
+  errno = ENOTTY;
+  return false;
+}
+bool SetTerminalMode(int, const TerminalMode&) {
+  errno = ENOTTY;
+  return false;
+}
+bool SetRawInput(int, const TerminalMode&) {
+  errno = ENOTTY;
+  return false;
+}
+bool TerminalSize(int, int*, int*) { return false; }
+void DropTypedInput(int) {}
+
+// The fuzzer's own handling of signals stays: its Ctrl-C, its crash reports.
+void CatchTerminalSignals(SignalFlag*, SignalFlag*, SignalFlag*) {}
+void IgnoreInterrupts() {}
+void CatchInterrupts() {}
+void HoldTerminalSignals() {}
+void ReleaseTerminalSignals() {}
+void CatchFatalSignals(FatalHandler) {}
+void BlockFatalSignals() {}
+void UnblockFatalSignals() {}
+void DieBy(int signal_number) { Exit(128 + signal_number); }
+
+int Spawn(const Start&, Pid*) { return ENOENT; }
+
+// Nothing is started, so nothing ends.
+ChildEnd WaitForChild(Pid) { return ChildEnd{false, 0}; }
+bool ChildHasEnded(Pid, ChildEnd*) { return false; }
+int ChildEndNotice(Pid) {
+  errno = ECHILD;
+  return -1;
+}
+void AskToEnd(Pid) {}
+void EndChild(Pid, int, int) {}
+
+Pid Fork() {
   errno = EAGAIN;
   return -1;
 }
@@ -79,8 +131,5 @@ void Exit(int code) {
   if (fuzzing::g_exit_handler != nullptr) fuzzing::g_exit_handler(code);
   _exit(code);
 }
-
-// The fuzzer's own Ctrl-C handling stays.
-void IgnoreInterrupts() {}
 
 }  // namespace os

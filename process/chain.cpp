@@ -3,14 +3,12 @@
 // (shared memory) or chain_memory_browser.cpp's (the page's host).
 #include "process/chain.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "os/cold_storage.h"
+#include "os/os.h"
 #include "process/chain_memory.h"
 #include "process/lifecycle.h"
 #include "screen/dump_writer.h"
@@ -52,7 +50,7 @@ void InitialiseState(SharedState& state) {
   state.layout_size = sizeof(SharedState);
   screen::Initialise(state.screen);
   terminal::InitialiseShadow(state.shadow);
-  state.chain.creator_pid = static_cast<int32_t>(getpid());
+  state.chain.creator_pid = os::ProcessId();
 }
 
 SharedState& State() { return *g_state; }
@@ -105,15 +103,10 @@ void WriteScreenDump() {
   if (!g_owner || g_dump_path == nullptr || *g_dump_path == '\0') return;
   VELTRAX_COLD_STORAGE static char buffer[screen::kDumpSize];
   int length = screen::FormatScreenDump(g_state->screen, buffer);
-  int fd = open(g_dump_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = os::OpenFile(g_dump_path, os::kWriteOnly | os::kCreate | os::kTruncate);
   if (fd < 0) return;
-  int written = 0;
-  while (written < length) {
-    ssize_t count = write(fd, buffer + written, static_cast<size_t>(length - written));
-    if (count <= 0) break;
-    written += static_cast<int>(count);
-  }
-  close(fd);
+  os::WriteAll(fd, buffer, static_cast<size_t>(length));
+  os::Close(fd);
 }
 
 }  // namespace chain

@@ -8,9 +8,8 @@
 #include "os/os.h"
 #include "process/chain.h"
 #include "process/chain_memory.h"
+#include "process/child.h"
 #include "text/bounded_string.h"
-
-extern char** environ;
 
 namespace chain {
 namespace {
@@ -20,37 +19,9 @@ using chain_memory::Move;
 using chain_memory::PrivateState;
 
 constexpr char kDescriptorSetting[] = "VELTRAX_CONSOLE_FD=";
-constexpr size_t kEnvironmentCapacity = 4096;  // settings handed to started programs, ours included
 
 bool g_share_tried = false;
-
-// The environment of started programs: the inherited settings and ours, built
-// without the heap (setenv allocates).
-VELTRAX_COLD_STORAGE char* g_environment[kEnvironmentCapacity];
 char g_descriptor_setting[sizeof kDescriptorSetting + 16];
-
-bool IsDescriptorSetting(const char* setting) {
-  return std::strncmp(setting, kDescriptorSetting, sizeof kDescriptorSetting - 1) == 0;
-}
-
-// Makes `setting` (or none) the only VELTRAX_CONSOLE_FD of the environment.
-void PublishDescriptor(char* setting) {
-  size_t count = 0;
-  for (char** entry = environ; *entry != nullptr; ++entry) ++count;
-  if (count + 2 > kEnvironmentCapacity) {
-    // An environment this large goes the ordinary way, heap and all.
-    unsetenv("VELTRAX_CONSOLE_FD");
-    if (setting != nullptr) setenv("VELTRAX_CONSOLE_FD", setting + sizeof kDescriptorSetting - 1, 1);
-    return;
-  }
-  size_t kept = 0;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!IsDescriptorSetting(*entry)) g_environment[kept++] = *entry;
-  }
-  if (setting != nullptr) g_environment[kept++] = setting;
-  g_environment[kept] = nullptr;
-  environ = g_environment;
-}
 
 SharedState* MapDescriptor(int fd) {
   auto* state = static_cast<SharedState*>(os::MapShared(fd, sizeof(SharedState)));
@@ -90,11 +61,11 @@ void ShareState() {
     std::memcpy(g_descriptor_setting, kDescriptorSetting, sizeof kDescriptorSetting - 1);
     size_t length = sizeof kDescriptorSetting - 1;
     g_descriptor_setting[length + FormatDecimal(fd, g_descriptor_setting + length)] = '\0';
-    PublishDescriptor(g_descriptor_setting);
+    process::PublishSettings({"VELTRAX_CONSOLE_FD"}, g_descriptor_setting);
     return;
   }
   // A stale setting must not lead a started program to another screen.
-  PublishDescriptor(nullptr);
+  process::PublishSettings({"VELTRAX_CONSOLE_FD"}, nullptr);
 }
 
 void ReleaseState() {

@@ -2,9 +2,7 @@
 // TextAttribute, keys, lines, pauses and tones.
 #include "process/console.h"
 
-#include <errno.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 
 #include "devices/guest.h"
@@ -85,13 +83,13 @@ void Initialise() {
   process::Setup();
   OfferServicesToFiles();
   chain::SharedState& state = chain::State();
-  bool handed_over = !created && state.chain.handover_parent != 0 && state.chain.handover_parent == getppid();
+  bool handed_over = !created && state.chain.handover_parent != 0 && state.chain.handover_parent == os::ParentId();
   terminal::Setup(&state.chain.mode, handed_over);
   display::Setup();
   keyboard::Decoder().ReadCodePage437(terminal::TerminalIsCodePage437());
   speaker::Setup(&state.chain.sound_capture_started);
-  recorder::Setup(&state.recording, program_invocation_short_name);
-  pages::NameThisProgram(program_invocation_short_name);
+  recorder::Setup(&state.recording, os::ProgramShortName());
+  pages::NameThisProgram(os::ProgramShortName());
   TakeTypedAhead();
   // A watched run starts on a terminal its watcher has cleared: the cursor is
   // at 1,1, and a question left unanswered when a run is ended must not come

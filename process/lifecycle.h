@@ -1,8 +1,7 @@
 // The ways out of a program: every one leaves the terminal sane.
 #pragma once
 
-#include <signal.h>
-#include <sys/types.h>
+#include "os/os.h"
 
 namespace devices {
 class TextFileHandle;
@@ -11,7 +10,7 @@ class TextFileHandle;
 namespace process {
 
 // The exit code of every level after the quit key (Ctrl-\), as after SIGQUIT.
-inline constexpr int kQuitExitCode = 128 + SIGQUIT;
+inline constexpr int kQuitExitCode = 128 + os::kQuitSignal;
 
 // The quit key: this level ends, and every level that waits for it ends as
 // soon as it returns. Terminal restored, files flushed.
@@ -36,11 +35,8 @@ bool EndsTheChain(int code);
 
 // The program this one waits for: a signal that ends this one ends it first,
 // so that no level of a chain is left behind on the terminal.
-void ChildStarted(pid_t child);
+void ChildStarted(os::Pid child);
 void ChildEnded();
-// The signals that end a program through the handlers; blocked while a child
-// starts, so that none comes between its start and ChildStarted.
-void FatalSignals(sigset_t* set);
 
 // The open files, flushed on every way out.
 void FileOpened(devices::TextFileHandle* handle);

@@ -2,15 +2,11 @@
 // "page-001.dump NAME".
 #include "process/pages.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
-#include "os/descriptor_io.h"
 #include "os/cold_storage.h"
+#include "os/os.h"
 #include "process/chain.h"
 #include "screen/dump_writer.h"
 #include "terminal/recorder.h"
@@ -49,16 +45,18 @@ void WritePage(uint16_t number) {
   std::string_view page(name, length);
   const char* folder = getenv("VELTRAX_PAGES");
   if (folder == nullptr || *folder == '\0') return;
-  mkdir(folder, 0777);  // the chain's first page makes the folder when it is missing
+  os::MakeFolder(folder);  // the chain's first page makes the folder when it is missing
   if (const char* path = PathOf(page)) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = os::OpenFile(path, os::kWriteOnly | os::kCreate | os::kTruncate);
     if (fd < 0) return;
     os::WriteAll(fd, g_dump, static_cast<size_t>(screen::FormatScreenDump(chain::State().screen, g_dump)));
-    close(fd);
+    os::Close(fd);
   }
   if (const char* path = PathOf("index")) {
     // The first page of a chain starts the index anew.
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (number == 1 ? O_TRUNC : 0), 0666);
+    unsigned flags = os::kWriteOnly | os::kCreate | os::kAppend;
+    if (number == 1) flags |= os::kTruncate;
+    int fd = os::OpenFile(path, flags);
     if (fd < 0) return;
     char line[24 + 64 + 2];
     std::memcpy(line, page.data(), page.size());
@@ -67,7 +65,7 @@ void WritePage(uint16_t number) {
     size_t line_length = page.size() + 1 + g_name.Size();
     line[line_length++] = '\n';
     os::WriteAll(fd, line, line_length);  // one write: a line whole
-    close(fd);
+    os::Close(fd);
   }
 }
 

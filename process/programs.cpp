@@ -1,13 +1,10 @@
-// posix_spawn without a shell; the terminal is handed over and taken back.
+// Programs started without a shell: the terminal is handed over and taken
+// back, and the chain's state made sound again after them. Where the system
+// starts nothing but the interpreter (the page), every start is a level of
+// the chain, run to its end within os::Spawn.
 #include "process/programs.h"
 
-#include <errno.h>
-#include <limits.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +13,7 @@
 #include "devices/speaker.h"
 #include "os/os.h"
 #include "process/chain.h"
+#include "process/child.h"
 #include "process/console.h"
 #include "process/lifecycle.h"
 #include "terminal/display.h"
@@ -24,18 +22,17 @@
 #include "text/bounded_string.h"
 #include "text/words.h"
 
-extern char** environ;
-
 namespace process {
 namespace {
 
 constexpr size_t kPathLimit = 79;
 
-void Spawn(const char* executable, const char* argument_zero, std::string_view tail,
-           ProgramKind kind) {
+void Start(const char* executable, const char* argument_zero, std::string_view tail, ProgramKind kind) {
   StartedWords words;
   SplitStartedWords(argument_zero, tail, &words);
   if (!chain::MayStartAnother()) return;  // as deep as a chain may go: a start that fails
+  // Where no program draws on the terminal itself, each is a level of the chain.
+  if (!terminal::OthersDrawOnTerminal()) kind = ProgramKind::kInterpreter;
 
   chain::ShareState();
   console::Render();
@@ -45,37 +42,22 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
   // keys typed meanwhile would be echoed by the terminal itself.
   bool keep_raw = kind == ProgramKind::kInterpreter && terminal::InRawMode();
   if (!keep_raw) terminal::RestoreMode();
-  chain::State().chain.handover_parent = keep_raw ? static_cast<int32_t>(getpid()) : 0;
+  chain::State().chain.handover_parent = keep_raw ? os::ProcessId() : 0;
   speaker::ReleaseDevice();
 
-  posix_spawnattr_t attributes;
-  StartAttributes(&attributes);
-
   terminal::IgnoreBreak(true);
-  pid_t child = 0;
-  sigset_t fatal;
-  sigset_t previous;
-  process::FatalSignals(&fatal);
-  sigprocmask(SIG_BLOCK, &fatal, &previous);
-  int started = os::Spawn(&child, executable, &attributes, words.argv, environ);
-  if (started == 0) process::ChildStarted(child);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  posix_spawnattr_destroy(&attributes);
-  int status = 0;
-  if (started == 0) {
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    process::ChildEnded();
-  }
+  os::Pid child = 0;
+  int started = StartChild(os::Start{.path = executable, .argv = words.argv}, &child);
+  os::ChildEnd end = started == 0 ? ReapChild(child) : os::ChildEnd{false, 0};
   // Whatever the program did to the shared memory, it is sound again.
   chain::MakeStateSound(chain::State());
-  if (chain::State().chain.quitting) process::EndChain(chain::State().chain.quitting);
+  if (chain::State().chain.quitting) EndChain(chain::State().chain.quitting);
   console::TakeTypedAhead();
   chain::State().chain.handover_parent = 0;
   terminal::IgnoreBreak(false);
   terminal::EnterRawMode();
 
-  if (started == 0 && kind == ProgramKind::kInterpreter && WIFSIGNALED(status)) {
+  if (started == 0 && kind == ProgramKind::kInterpreter && end.by_signal) {
     // Killed in the middle of a frame, perhaps: nothing the terminal shows is sure.
     display::RequestRepaint();
   }
@@ -96,20 +78,6 @@ void Spawn(const char* executable, const char* argument_zero, std::string_view t
 
 }  // namespace
 
-void StartAttributes(posix_spawnattr_t* attributes) {
-  posix_spawnattr_init(attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) {
-    sigaddset(&defaults, signal_number);
-  }
-  sigset_t no_mask;
-  sigemptyset(&no_mask);
-  posix_spawnattr_setsigdefault(attributes, &defaults);
-  posix_spawnattr_setsigmask(attributes, &no_mask);
-  posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-}
-
 void RunProgram(std::string_view path, std::string_view tail, ProgramKind kind) {
   BoundedString<kPathLimit> written(path.substr(0, kPathLimit));
   dos_names::ResolvedName resolved = dos_names::Resolve(written.View());
@@ -119,7 +87,7 @@ void RunProgram(std::string_view path, std::string_view tail, ProgramKind kind) 
   argument_zero[written.Size()] = '\0';
   const char* start = guest::ProgramToStart(resolved.path);
   if (start == nullptr) return;
-  Spawn(start, argument_zero, tail, kind);
+  Start(start, argument_zero, tail, kind);
 }
 
 void RunShell() {
@@ -127,11 +95,11 @@ void RunShell() {
   if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
   const char* start = guest::ProgramToStart(shell);
   if (start == nullptr) return;
-  Spawn(start, shell, "", ProgramKind::kForeign);
+  Start(start, shell, "", ProgramKind::kForeign);
 }
 
 void RunInterpreter(std::string_view tail) {
-  Spawn("/proc/self/exe", program_invocation_name, tail, ProgramKind::kInterpreter);
+  Start(os::OwnExecutable(), os::ProgramName(), tail, ProgramKind::kInterpreter);
 }
 
 }  // namespace process

@@ -1,8 +1,6 @@
 // Starting other programs and waiting for them, over the shared console.
 #pragma once
 
-#include <spawn.h>
-
 #include <string_view>
 
 namespace process {
@@ -25,13 +23,8 @@ void RunProgram(std::string_view path, std::string_view tail,
 // calls "Veltrax.Exe"); file names ignore case, so all three are this program.
 void RunInterpreter(std::string_view tail);
 
-// Initialises `attributes` so that a program starts as it would from a shell:
-// the signals this one handles or ignores back at their defaults, none blocked.
-void StartAttributes(posix_spawnattr_t* attributes);
-
 // Runs the user's command shell ($SHELL, else /bin/sh), interactive and
 // without arguments, and waits for it.
 void RunShell();
-
 
 }  // namespace process

@@ -1,10 +1,9 @@
 // Runtime errors and failures, for the file layer, the console and the programs alike.
 #include "process/runtime_error.h"
 
-#include <errno.h>
-#include <unistd.h>
-
 #include <cstring>
+
+#include "os/os.h"
 
 #include "process/console.h"
 #include "process/lifecycle.h"
@@ -40,27 +39,11 @@ const char* MeaningOf(int code) {
   return "runtime error";
 }
 
-void WriteError(std::string_view text) {
-  ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
-  (void)ignored;
-}
-
 }  // namespace
 
 void ReportFailure(std::string_view subject, std::string_view reason) {
-  if (isatty(STDOUT_FILENO) && isatty(STDERR_FILENO)) return;
-  WriteFailureLine(subject, reason);
-}
-
-void WriteFailureLine(std::string_view subject, std::string_view reason) {
-  WriteError(program_invocation_short_name);
-  WriteError(": ");
-  if (!subject.empty()) {
-    WriteError(subject);
-    WriteError(": ");
-  }
-  WriteError(reason);
-  WriteError("\n");
+  if (os::IsTerminal(os::kStandardOutput) && os::IsTerminal(os::kStandardError)) return;
+  devices::WriteFailureLine(subject, reason);
 }
 
 void Fail(int code, std::string_view subject, std::string_view reason) {

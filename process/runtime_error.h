@@ -14,12 +14,9 @@ namespace process {
 [[noreturn]] void RuntimeErrorExit(int code, devices::IoSite site, int os_error = 0, std::string_view subject = {},
                                    std::string_view reason = {});
 
-// "PROGRAM: SUBJECT: REASON" (or "PROGRAM: REASON") on standard error when
-// standard output or standard error is not the terminal; the screen, which a
-// person at the terminal reads, says it already.
+// devices::WriteFailureLine when standard output or standard error is not the
+// terminal; the screen, which a person at the terminal reads, says it already.
 void ReportFailure(std::string_view subject, std::string_view reason);
-// The same line whatever standard output is: for a failure before any screen.
-void WriteFailureLine(std::string_view subject, std::string_view reason);
 
 // ReportFailure, then the end of the program with `code`.
 [[noreturn]] void Fail(int code, std::string_view subject, std::string_view reason);

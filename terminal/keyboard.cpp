@@ -1,9 +1,7 @@
 // Reading keys: wait for a byte or for the Esc time-out, read single bytes, decode.
 #include "terminal/keyboard.h"
 
-#include <errno.h>
-#include <termios.h>
-#include <unistd.h>
+#include <cerrno>
 
 #include "os/os.h"
 #include "terminal/recorder.h"
@@ -48,7 +46,7 @@ keys::KeyDecoder& Decoder() { return g_decoder; }
 
 void Discard() {
   g_decoder.Discard();
-  if (terminal::InputIsTerminal()) tcflush(STDIN_FILENO, TCIFLUSH);
+  if (terminal::InputIsTerminal()) os::DropTypedInput(os::kStandardInput);
 }
 
 void Reset() {
@@ -72,7 +70,7 @@ bool NextKey(keys::Key* key) {
     }
     if (g_input_ended || g_idle_passed) return false;
     if (FeedReplayed()) continue;
-    terminal::WaitEnd end = terminal::Wait(STDIN_FILENO, Earlier(g_decoder.Deadline(), idle_deadline));
+    terminal::WaitEnd end = terminal::Wait(os::kStandardInput, Earlier(g_decoder.Deadline(), idle_deadline));
     if (end == terminal::WaitEnd::kBreak) continue;
     if (end == terminal::WaitEnd::kDeadline) {
       int64_t now = os::NowMs();
@@ -82,7 +80,7 @@ bool NextKey(keys::Key* key) {
       continue;
     }
     uint8_t byte;
-    ssize_t count = read(STDIN_FILENO, &byte, 1);
+    long count = os::Read(os::kStandardInput, &byte, 1);
     if (count == 1) {
       recorder::Input(&byte, 1);
       replay::Typed(byte);

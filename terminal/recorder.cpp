@@ -1,14 +1,10 @@
 // Writing asciicast version 2: one JSON header line, then one JSON array a line.
 #include "terminal/recorder.h"
 
-#include <fcntl.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
-#include "os/descriptor_io.h"
 #include "os/cold_storage.h"
 #include "os/os.h"
 #include "screen/colours.h"
@@ -44,7 +40,7 @@ size_t FormatTime(int64_t us, char* out) {
 
 void WriteOut(const char* bytes, size_t length) {
   if (g_fd >= 0 && !os::WriteAll(g_fd, bytes, length)) {
-    close(g_fd);  // a recording that cannot be written ends; the show goes on
+    os::Close(g_fd);  // a recording that cannot be written ends; the show goes on
     g_fd = -1;
   }
 }
@@ -142,7 +138,9 @@ bool Setup(RecordingState* state, std::string_view fallback_title) {
   const char* keys = getenv("VELTRAX_RECORD_KEYS");
   g_keys = keys != nullptr && *keys != '\0' && std::strcmp(keys, "0") != 0;
   bool first = !state->started;
-  g_fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (first ? O_TRUNC : 0), 0666);
+  unsigned flags = os::kWriteOnly | os::kCreate | os::kAppend;
+  if (first) flags |= os::kTruncate;
+  g_fd = os::OpenFile(path, flags);
   if (g_fd < 0) return false;
   g_first = first;
   if (first) {
@@ -201,17 +199,14 @@ void Title(std::string_view title, bool fallback) {
   if (!FormatHeader(static_cast<int64_t>(time(nullptr)), title, header)) return;
   // The header keeps its start time: only the title changes, in place.
   char old_header[kHeaderLength];
-  int fd = open(getenv("VELTRAX_RECORD"), O_RDWR | O_CLOEXEC);
+  int fd = os::OpenFile(getenv("VELTRAX_RECORD"), os::kReadWrite);
   if (fd < 0) return;
-  if (pread(fd, old_header, kHeaderLength, 0) == static_cast<ssize_t>(kHeaderLength)) {
+  if (os::ReadAt(fd, old_header, kHeaderLength, 0) == static_cast<long>(kHeaderLength)) {
     const char* stamp = static_cast<const char*>(memmem(old_header, kHeaderLength, "\"timestamp\": ", 13));
     int64_t unix_time = stamp != nullptr ? strtoll(stamp + 13, nullptr, 10) : 0;
-    if (FormatHeader(unix_time, title, header)) {
-      ssize_t ignored = pwrite(fd, header, kHeaderLength, 0);
-      (void)ignored;
-    }
+    if (FormatHeader(unix_time, title, header)) os::WriteAt(fd, header, kHeaderLength, 0);
   }
-  close(fd);
+  os::Close(fd);
 }
 
 void Input(const uint8_t* bytes, size_t length) {

@@ -2,11 +2,7 @@
 // into a fixed table.
 #include "terminal/terminal_keys.h"
 
-#include <errno.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <cstring>
 
 #include "os/os.h"
@@ -58,10 +54,7 @@ int ReadEntry(void* context, uint32_t offset, uint8_t* out, int length) {
   if (offset >= entry->size || length <= 0) return 0;
   uint32_t room = entry->size - offset;
   size_t wanted = static_cast<uint32_t>(length) < room ? static_cast<size_t>(length) : room;
-  ssize_t count;
-  do {
-    count = pread(entry->fd, out, wanted, static_cast<off_t>(offset));
-  } while (count < 0 && errno == EINTR);
+  long count = os::ReadAt(entry->fd, out, wanted, offset);
   return count < 0 ? 0 : static_cast<int>(count);
 }
 
@@ -80,13 +73,14 @@ bool ReadFrom(const char* folder, size_t folder_length, const char* name) {
     }
     int fd = os::OpenSystemFile(path.Text());
     if (fd < 0) continue;
-    struct stat info;
-    bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= terminfo::kLargestEntry;
+    os::FileStatus info;
+    bool read = os::StatusOf(fd, &info) && info.kind == os::FileStatus::kRegular &&
+                info.size <= terminfo::kLargestEntry;
     if (read) {
-      Entry entry{fd, static_cast<uint32_t>(info.st_size)};
+      Entry entry{fd, static_cast<uint32_t>(info.size)};
       read = terminfo::ReadKeys(ReadEntry, &entry, &g_keys);
     }
-    close(fd);
+    os::Close(fd);
     if (read) return true;
   }
   return false;

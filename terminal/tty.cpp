@@ -1,28 +1,20 @@
 // Terminal modes, size, output and the cursor query.
 #include "terminal/tty.h"
 
-#include <errno.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
-#include "text/bounded_string.h"
-#include "os/descriptor_io.h"
 #include "os/os.h"
 #include "terminal/render.h"
 #include "text/keys.h"
 
 namespace terminal {
 
-volatile sig_atomic_t g_break_requested = 0;
-volatile sig_atomic_t g_resized = 0;
-volatile sig_atomic_t g_continued = 0;
+os::SignalFlag g_break_requested = 0;
+os::SignalFlag g_resized = 0;
+os::SignalFlag g_continued = 0;
 
 namespace {
 
@@ -30,23 +22,10 @@ bool g_input_terminal = false;
 bool g_output_terminal = false;
 bool g_mode_saved = false;
 bool g_raw = false;
-struct termios g_saved_mode;
-pid_t g_handed_over_by = 0;  // the interpreter that kept raw input for this program
+os::TerminalMode g_saved_mode;
+os::Pid g_handed_over_by = 0;  // the interpreter that kept raw input for this program
 int g_rows = 0;
 int g_columns = 0;
-
-void OnBreak(int) { g_break_requested = 1; }
-void OnResize(int) { g_resized = 1; }
-void OnContinue(int) { g_continued = 1; }
-
-void Install(int signal_number, void (*handler)(int)) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a wait must notice Ctrl-C at once
-  sigaction(signal_number, &action, nullptr);
-}
 
 }  // namespace
 
@@ -71,31 +50,23 @@ int Rows() { return g_rows; }
 int Columns() { return g_columns; }
 
 void RefreshSize() {
-  struct winsize size;
-  if (g_output_terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
-      size.ws_col > 0) {
-    g_rows = size.ws_row;
-    g_columns = size.ws_col;
-  } else if (g_output_terminal) {
+  if (g_output_terminal && !os::TerminalSize(os::kStandardOutput, &g_rows, &g_columns)) {
     g_rows = 25;
     g_columns = 80;
   }
 }
 
 void Setup(ChainMode* chain, bool handed_over) {
-  g_input_terminal = isatty(STDIN_FILENO) == 1;
-  g_output_terminal = isatty(STDOUT_FILENO) == 1;
-  Install(SIGINT, OnBreak);
-  Install(SIGWINCH, OnResize);
-  Install(SIGCONT, OnContinue);
+  g_input_terminal = os::IsTerminal(os::kStandardInput);
+  g_output_terminal = os::IsTerminal(os::kStandardOutput);
   // A vanished reader is a failed write, reported where it happens.
-  signal(SIGPIPE, SIG_IGN);
+  os::CatchTerminalSignals(&g_break_requested, &g_resized, &g_continued);
   if (g_input_terminal && handed_over && chain->saved) {
     g_saved_mode = chain->mode;
     g_mode_saved = true;
     g_raw = true;  // as the caller left it
-    g_handed_over_by = getppid();
-  } else if (g_input_terminal && tcgetattr(STDIN_FILENO, &g_saved_mode) == 0) {
+    g_handed_over_by = os::ParentId();
+  } else if (g_input_terminal && os::SaveTerminalMode(os::kStandardInput, &g_saved_mode)) {
     g_mode_saved = true;
     if (!chain->saved) {
       chain->mode = g_saved_mode;
@@ -109,27 +80,12 @@ void Setup(ChainMode* chain, bool handed_over) {
 bool InRawMode() { return g_raw; }
 
 void EnterRawMode() {
-  if (!g_mode_saved) return;
-  struct termios raw = g_saved_mode;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  raw.c_lflag |= ISIG;  // Ctrl-C is Ctrl-Break
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  raw.c_cc[VINTR] = 0x03;
-  // Ctrl-Z and Ctrl-\ are keys of the PC keyboard, not job control.
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-#ifdef VDSUSP
-  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
-#endif
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw = true;
+  if (g_mode_saved && os::SetRawInput(os::kStandardInput, g_saved_mode)) g_raw = true;
 }
 
 void RestoreMode() {
   if (g_mode_saved && g_raw) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+    os::SetTerminalMode(os::kStandardInput, g_saved_mode);
     g_raw = false;
   }
 }
@@ -137,7 +93,7 @@ void RestoreMode() {
 void RestoreModeOnExit() {
   // Given back in cooked mode, keys typed before the caller set raw input
   // again would be echoed by the terminal itself.
-  if (g_handed_over_by != 0 && getppid() == g_handed_over_by) {
+  if (g_handed_over_by != 0 && os::ParentId() == g_handed_over_by) {
     g_raw = false;
     return;
   }
@@ -146,32 +102,32 @@ void RestoreModeOnExit() {
 
 void IgnoreBreak(bool ignore) {
   if (ignore) {
-    signal(SIGINT, SIG_IGN);
+    os::IgnoreInterrupts();
   } else {
-    Install(SIGINT, OnBreak);
+    os::CatchInterrupts();
     g_break_requested = 0;
   }
 }
 
-bool Write(const char* bytes, size_t length) { return os::WriteAll(STDOUT_FILENO, bytes, length); }
+bool OthersDrawOnTerminal() { return true; }
+
+bool Write(const char* bytes, size_t length) { return os::WriteAll(os::kStandardOutput, bytes, length); }
 
 void EmergencyRestore() {
   if (g_output_terminal) {
     // CAN (ECMA-48 8.3.6) first: the signal may have cut a sequence short.
     char sequence[64] = "\x18";
     size_t length = 1 + FormatRestoreSequence(sequence + 1, 0, 0);
-    ssize_t ignored = write(STDOUT_FILENO, sequence, length);
-    (void)ignored;
+    os::WriteAll(os::kStandardOutput, sequence, length);
   }
-  if (g_mode_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+  if (g_mode_saved) os::SetTerminalMode(os::kStandardInput, g_saved_mode);
 }
 
 void EmergencyPlaceCursor(int column, int row) {
   if (!g_output_terminal || column < 1 || row < 1 || row > g_rows || column > g_columns) return;
   char sequence[64];
   size_t length = FormatRestoreSequence(sequence, column, row);
-  ssize_t ignored = write(STDOUT_FILENO, sequence, length);
-  (void)ignored;
+  os::WriteAll(os::kStandardOutput, sequence, length);
 }
 
 bool QueryCursor(int* column, int* row, keys::KeyDecoder* typed) {
@@ -184,12 +140,12 @@ bool QueryCursor(int* column, int* row, keys::KeyDecoder* typed) {
   while (true) {
     int64_t left = deadline - os::NowMs();
     if (left <= 0) break;
-    struct pollfd poll_input = {STDIN_FILENO, POLLIN, 0};
-    int ready = os::Poll(&poll_input, 1, left, nullptr);
+    os::PollEntry input = {os::kStandardInput, false};
+    int ready = os::Poll(&input, 1, left);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     uint8_t byte;
-    if (read(STDIN_FILENO, &byte, 1) != 1) break;
+    if (os::Read(os::kStandardInput, &byte, 1) != 1) break;
     if (length == 0 && byte != 0x1B) {
       typed->Feed(byte, os::NowMs());
       continue;

@@ -1,11 +1,10 @@
 // The real terminal: its modes, its size, raw output and the signals that touch it.
 #pragma once
 
-#include <termios.h>
-
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
+
+#include "os/os.h"
 
 namespace keys {
 class KeyDecoder;
@@ -14,15 +13,15 @@ class KeyDecoder;
 namespace terminal {
 
 // Set by the signal handlers; read and cleared by the console and the display.
-extern volatile sig_atomic_t g_break_requested;  // Ctrl-C (SIGINT)
-extern volatile sig_atomic_t g_resized;          // SIGWINCH
-extern volatile sig_atomic_t g_continued;        // SIGCONT: the job was stopped, the terminal used by others
+extern os::SignalFlag g_break_requested;  // Ctrl-C
+extern os::SignalFlag g_resized;          // the terminal changed size
+extern os::SignalFlag g_continued;        // the job was stopped and continued, the terminal used by others
 
 // The mode the first program of a chain found the terminal in; shared by the
 // chain, so that a level started with raw input kept knows what to give back.
 struct ChainMode {
   uint8_t saved;
-  struct termios mode;
+  os::TerminalMode mode;
 };
 
 // Finds out what standard input and output are, saves the input's mode, sets
@@ -64,6 +63,10 @@ bool QueryCursor(int* column, int* row, keys::KeyDecoder* typed);
 
 // While this program waits for a program it started, Ctrl-C is the child's alone.
 void IgnoreBreak(bool ignore);
+
+// Whether a program started may draw on the terminal itself; false where
+// every program started is a level of the chain, drawn from its state (the page).
+bool OthersDrawOnTerminal();
 
 // Restores the terminal from a signal handler: only async-signal-safe calls,
 // and nothing read from memory another program shares.

@@ -5,9 +5,9 @@
 
 namespace terminal {
 
-volatile sig_atomic_t g_break_requested = 0;
-volatile sig_atomic_t g_resized = 0;
-volatile sig_atomic_t g_continued = 0;
+os::SignalFlag g_break_requested = 0;
+os::SignalFlag g_resized = 0;
+os::SignalFlag g_continued = 0;
 
 void Setup(ChainMode*, bool) {}
 
@@ -37,6 +37,9 @@ bool QueryCursor(int*, int*, keys::KeyDecoder*) { return false; }
 void IgnoreBreak(bool ignore) {
   if (!ignore) g_break_requested = 0;
 }
+
+// Every program the page starts is a level of the chain, drawn from its state.
+bool OthersDrawOnTerminal() { return false; }
 
 void EmergencyRestore() {}
 void EmergencyPlaceCursor(int, int) {}

@@ -1,10 +1,8 @@
-// Waiting with the signals that matter to it blocked except inside the
+// Waiting with the signals that matter to it held back except inside the
 // poll, so that one arriving just before the poll still ends it.
 #include "terminal/wait.h"
 
-#include <errno.h>
-#include <poll.h>
-#include <signal.h>
+#include <cerrno>
 
 #include "os/os.h"
 #include "terminal/display.h"
@@ -20,16 +18,7 @@ int g_watched = -1;
 void AlsoWatch(int fd) { g_watched = fd; }
 
 WaitEnd Wait(int fd, int64_t deadline_ms, bool break_ends) {
-  sigset_t blocked;
-  sigset_t waiting;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGWINCH);
-  sigaddset(&blocked, SIGCONT);
-  sigprocmask(SIG_BLOCK, &blocked, &waiting);
-  sigdelset(&waiting, SIGINT);
-  sigdelset(&waiting, SIGWINCH);
-  sigdelset(&waiting, SIGCONT);
+  os::HoldTerminalSignals();
   display::Render();
   WaitEnd end;
   while (true) {
@@ -44,9 +33,9 @@ WaitEnd Wait(int fd, int64_t deadline_ms, bool break_ends) {
       if (left < 0) left = 0;
     }
     // Past the deadline input is still looked at once: what came first is taken first.
-    struct pollfd descriptors[2] = {{fd, POLLIN, 0}, {g_watched, POLLIN, 0}};
-    int ready = left == 0 && fd < 0 && g_watched < 0 ? 0 : os::Poll(descriptors, 2, left, &waiting);
-    if (ready > 0 && descriptors[0].revents == 0) {
+    os::PollEntry descriptors[2] = {{fd, false}, {g_watched, false}};
+    int ready = left == 0 && fd < 0 && g_watched < 0 ? 0 : os::Poll(descriptors, 2, left);
+    if (ready > 0 && !descriptors[0].ready) {
       end = WaitEnd::kWatched;
       break;
     }
@@ -59,7 +48,7 @@ WaitEnd Wait(int fd, int64_t deadline_ms, bool break_ends) {
       break;
     }
   }
-  sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+  os::ReleaseTerminalSignals();
   return end;
 }
 
