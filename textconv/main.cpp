@@ -168,7 +168,7 @@ bool TakeOptions(int argc, char** argv, Options* options, std::vector<char*>* re
     } else if (word == "--art" || word == "--text") {
       art::Reading reading = word == "--art" ? art::Reading::kArt : art::Reading::kText;
       if (options->reading != art::Reading::kAsItSays && options->reading != reading) {
-        process::WriteFailureLine("", "--art and --text: only one of them (usage: vxconv --help)");
+        devices::WriteFailureLine("", "--art and --text: only one of them (usage: vxconv --help)");
         return false;
       }
       options->reading = reading;
@@ -177,7 +177,7 @@ bool TakeOptions(int argc, char** argv, Options* options, std::vector<char*>* re
     } else if (word == "--no-wait") {
       options->wait_at_end = false;
     } else {
-      process::WriteFailureLine(word, "unknown option (usage: vxconv --help)");
+      devices::WriteFailureLine(word, "unknown option (usage: vxconv --help)");
       return false;
     }
   }
