@@ -157,4 +157,14 @@ Art ReadArt(std::span<const uint8_t> file, Format format) {
   return art;
 }
 
+std::string Description(const Art& art) {
+  std::string line = art.format == Format::kBin ? ".BIN" : art.format == Format::kXBin ? "XBin" : "ANSI art";
+  line += ", " + std::to_string(art.canvas.Width()) + " x " + std::to_string(art.canvas.Height());
+  line += art.ice ? ", iCE colours" : "";
+  if (!art.sauce.title.empty()) line += ", \"" + art.sauce.title + "\"";
+  if (!art.sauce.author.empty()) line += " by " + art.sauce.author;
+  if (!art.sauce.group.empty()) line += " of " + art.sauce.group;
+  return line;
+}
+
 }  // namespace art

@@ -38,4 +38,9 @@ struct Art {
 // Reads `file` as art of `format` (not kText).
 Art ReadArt(std::span<const uint8_t> file, Format format);
 
+// What the art is, in a line: its kind, its size, its colours, and the title,
+// author and group its SAUCE record gives ("ANSI art, 80 x 25, iCE colours,
+// "Title" by Author of Group").
+std::string Description(const Art& art);
+
 }  // namespace art

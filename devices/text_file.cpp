@@ -138,7 +138,7 @@ void WriteFailureLine(std::string_view subject, std::string_view reason, std::st
   size_t length = 0;
   auto add = [&](std::string_view text) {
     size_t taken = text.size() < sizeof line - length ? text.size() : sizeof line - length;
-    std::memcpy(line + length, text.data(), taken);
+    if (taken > 0) std::memcpy(line + length, text.data(), taken);  // an empty view may hold no pointer
     length += taken;
   };
   add(os::ProgramShortName());

@@ -48,8 +48,9 @@ class ArtWriter {
   size_t Size() const { return size_ + pending_.size(); }
   devices::TextFileHandle* Part() const { return part_; }
 
-  // A part begins: nothing known of the cursor or the colours.
-  void Begin(devices::TextFileHandle* part, bool ice) {
+  // A part begins: nothing known of the cursor or the colours. Its second
+  // line says what the art is, words that show nothing either.
+  void Begin(devices::TextFileHandle* part, bool ice, std::string_view about) {
     part_ = part;
     size_ = 0;
     literal_open_ = false;
@@ -57,6 +58,11 @@ class ArtWriter {
     row_ = 0;
     attribute_ = -1;
     Command(kArtOpeningLine);
+    LineEnd();
+    for (char byte : about) {
+      bool acts = byte == '#' || byte == '^' || byte == '~' || byte == '@' || static_cast<uint8_t>(byte) < 32;
+      pending_ += acts ? ' ' : byte;
+    }
     LineEnd();
     Command(ice ? "~+ICE~" : "~+BLINK~");
   }
@@ -182,8 +188,10 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
   int pages = height == 0 ? 1 : (height + kRows - 1) / kRows;
   devices::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
   Conversion result{1, 1, true};
+  // What the art is, kept to a line of its own.
+  std::string about = art::Description(art).substr(0, 200);
   ArtWriter writer(&script);
-  writer.Begin(&script, art.ice);
+  writer.Begin(&script, art.ice, about);
   show(result.next_line);
 
   // Goes on in the next part; false when it may not be written.
@@ -196,7 +204,7 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
     writer.Flush();
     if (writer.Part() != &script) writer.Part()->Close();
     ++result.parts;
-    writer.Begin(&next, art.ice);
+    writer.Begin(&next, art.ice, about);
     return true;
   };
 

@@ -309,6 +309,9 @@ int main(int argc, char** argv) {
       process::Fail(1, command_line::Argument(1), drawn.refusal);
     }
     if (options.ice) drawn.ice = true;
+    console::WriteText(shown_text);
+    console::WriteText(": ");
+    WriteLine(art::Description(drawn));
   }
 
   script.CreateForWriting();

@@ -271,13 +271,18 @@ TEST_F(Art, EveryCellAsAnsiloveDrawsIt) {
     ASSERT_EQ(error, "");
     EXPECT_EQ(vxtest::CellDifferences(theirs, shown.rows, c.cell_width, c.blink), "");
     int parts = 0;
+    std::vector<std::string> scripts;
     for (int part = 1; part <= 150; ++part) {
       std::string script = part == 1 ? "ART.VXC" : "ART-" + std::to_string(part) + ".VXC";
       if (!shown.converted.HasFile(script)) break;
       EXPECT_LE(shown.converted.File(script).size(), 32670u) << script;
+      scripts.push_back(script);
       ++parts;
     }
     EXPECT_GE(parts, c.least_parts);
+    // vxcheck finds nothing to say of the scripts, nor of the extensions they use.
+    vxtest::RunResult checked = vxtest::ScriptRun().Program("vxcheck").In(folder).Arguments(scripts).Run();
+    EXPECT_EQ(checked.exit_code, 0) << checked.standard_output << checked.standard_error;
   }
 }
 

@@ -56,7 +56,8 @@ std::string Screen::Row(int row) const {
 
 std::string Screen::Text() const {
   std::vector<std::string> trimmed;
-  for (int row = 1; row <= 25; ++row) trimmed.push_back(Row(row));
+  // A program that died before its dump has no rows: nothing to tell then.
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) trimmed.push_back(Row(row));
   while (!trimmed.empty() && trimmed.back().empty()) trimmed.pop_back();
   std::string text;
   for (size_t i = 0; i < trimmed.size(); ++i) {
