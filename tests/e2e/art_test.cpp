@@ -312,6 +312,27 @@ TEST_F(Art, ATitleScreenUnderTheCallersOwnMenu) {
   EXPECT_EQ(alone.exit_code, 0);
   EXPECT_EQ(alone.screen.Row(2), At(30, "  THE SHOW"));
   EXPECT_TRUE(alone.screen.bright_backgrounds);
+
+  // A page of colours too dense for one script: its parts end as the last does.
+  std::string dense = EveryCodeBin(25);
+  vxtest::WriteFile(folder + "/DENSE.BIN", dense);
+  converted = vxtest::ScriptRun().Program("vxconv").In(folder).Arguments({"--no-wait", "DENSE.BIN", "DENSE.VXC"}).Run();
+  ASSERT_EQ(converted.exit_code, 0);
+  ASSERT_TRUE(converted.HasFile("DENSE-2.VXC"));
+  run = vxtest::ScriptRun().In(folder).File("SHOW.VXC", "~CALL DENSE~").Arguments({"SHOW", "7", "X"}).Run();
+  ASSERT_EQ(run.exit_code, 0);
+  int differing = 0;
+  for (int row = 1; row <= 25; ++row) {
+    CellRow cells = CellsOf(run.screen, row);
+    for (int column = 1; column <= 80; ++column) {
+      size_t at = static_cast<size_t>(((row - 1) * 80 + column - 1) * 2);
+      uint8_t character = static_cast<uint8_t>(dense[at]);
+      screen::Cell cell = cells[static_cast<size_t>(column - 1)];
+      bool same_glyph = cell.character == character || (character == 0 && cell.character == ' ');
+      differing += !same_glyph || cell.attribute != static_cast<uint8_t>(dense[at + 1]);
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 // What a drawn screen says inside it is shown, never run.
