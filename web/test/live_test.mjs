@@ -136,8 +136,9 @@ try {
     const path = writePage(vxweb, folder, testCase.args.length > 0 ? testCase.args : [""]);
     for (const [name, target] of Object.entries(testCase.links ?? {})) symlinkSync(target, join(folder.show, name));
     const native = runNative(veltrax, folder, testCase.args, testCase.keys);
-    const record = await openPage(browser, path, options.withoutJspi);
+    // The show starts as the page loads: its time is counted from before the load.
     const began = Date.now();
+    const record = await openPage(browser, path, options.withoutJspi);
     let live;
     try {
       live = await runInPage(record, testCase.keys);
