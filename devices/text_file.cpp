@@ -138,7 +138,7 @@ void WriteFailureLine(std::string_view subject, std::string_view reason, std::st
   size_t length = 0;
   auto add = [&](std::string_view text) {
     size_t taken = text.size() < sizeof line - length ? text.size() : sizeof line - length;
-    if (taken > 0) std::memcpy(line + length, text.data(), taken);  // an empty view may hold no pointer
+    std::memcpy(line + length, text.data(), taken);
     length += taken;
   };
   add(os::ProgramShortName());
@@ -148,7 +148,7 @@ void WriteFailureLine(std::string_view subject, std::string_view reason, std::st
     add(": ");
   }
   add(reason);
-  add(more);
+  if (!more.empty()) add(more);  // an empty view may hold no pointer, which memcpy must not get
   if (length == sizeof line) --length;  // the line's end is never cut off
   line[length++] = '\n';
   os::WriteAll(os::kStandardError, line, length);
