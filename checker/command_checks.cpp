@@ -306,7 +306,7 @@ void CheckBcolor(std::string_view, std::string_view argument) {
   long used = 0;
   bool fine = CheckByteNumber(message, "~BCOLOR", argument, &used);
   if (fine && used <= 7) return;
-  if (fine) message.Add(static_cast<long>(used)).Add(" is taken as ").Add(used & 7).Add(" (backgrounds are 0 to 7)");
+  if (fine) message.Add(static_cast<long>(used)).Add(" is taken as ").Add(used & 7).Add(" (backgrounds are 0 to 7; after ~+ICE~ a blinking ~COLOR shows bright ones)");
   message.Add(": the background turns ").Add(kColourNames[used & 7]);
   Warn(Rule::kNumberArgument, message);
 }
@@ -316,6 +316,14 @@ void CheckAscii(std::string_view, std::string_view argument) {
   long used = 0;
   if (CheckByteNumber(message, "~ASCII", argument, &used)) return;
   message.Add(": it writes the character of code ").Add(used);
+  Warn(Rule::kNumberArgument, message);
+}
+
+void CheckGlyph(std::string_view, std::string_view argument) {
+  Message message;
+  long used = 0;
+  if (CheckByteNumber(message, "~+GLYPH", argument, &used)) return;
+  message.Add(": it shows the character of code ").Add(used);
   Warn(Rule::kNumberArgument, message);
 }
 
@@ -487,6 +495,12 @@ constexpr RowCheck kChecks[] = {
   {"~OPEN",      CheckOpen},    // 35
   {"~APPEND",    CheckAppend},  // 36
   {"~PRINT",     CheckPrint},   // 37
+  {"~+KEY~",     nullptr},      // 38
+  {"~+ICE~",     nullptr},      // 39
+  {"~+BLINK~",   nullptr},      // 40
+  {"~+GLYPH",    CheckGlyph},   // 41
+  {"~+KEEP~",    nullptr},      // 42
+  {"~+END~",     nullptr},      // 43
 };
 // clang-format on
 

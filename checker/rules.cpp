@@ -37,8 +37,8 @@ constexpr RuleInfo kRules[] = {
    "A script over the 32,670 bytes that veltrax loads.",
    "veltrax refuses to run it."},
   {kNumberArgument, "number-argument", kWarning,
-   "A number of ~XY, ~COLOR, ~BCOLOR, ~ASCII, ~SOUND or ~PAUSE that does not convert, loses characters or "
-   "falls outside its range.",
+   "A number of ~XY, ~COLOR, ~BCOLOR, ~ASCII, ~SOUND, ~PAUSE or ~+GLYPH that does not convert, loses "
+   "characters or falls outside its range.",
    "The message tells the value the command really uses and what it then does."},
   {kDoCount, "do-count", kWarning,
    "A ~DO count below 1, or one that does not convert.",

@@ -9,13 +9,13 @@ namespace {
 constexpr bool Plain(const char* text) {
   for (; *text != '\0'; ++text) {
     bool letter = (*text >= 'A' && *text <= 'Z') || (*text >= 'a' && *text <= 'z');
-    if (!letter && *text != ' ' && *text != '~') return false;
+    if (!letter && *text != ' ' && *text != '~' && *text != language::kExtensionMark) return false;
   }
   return true;
 }
 
-// Written forms and names hold letters, blanks and "~" only, so they go into
-// JSON strings as they stand.
+// Written forms and names hold letters, blanks, "~" and the extensions' "+"
+// only, so they go into JSON strings as they stand.
 constexpr bool TableIsPlain() {
   for (const language::CommandEntry& entry : language::kCommandTable) {
     if (!Plain(entry.name.text)) return false;
@@ -42,7 +42,9 @@ int main() {
     const char* argument = entry.argument.kind == language::Arg::kCut ? "cut"
                            : entry.argument.kind == language::Arg::kOwn ? "own"
                                                                           : "none";
-    std::printf("], \"argument\": \"%s\"}%s\n", argument, row + 1 < language::kCommandCount ? "," : "");
+    std::printf("], \"argument\": \"%s\", \"extension\": %s}%s\n", argument,
+                entry.origin == language::Origin::kExtension ? "true" : "false",
+                row + 1 < language::kCommandCount ? "," : "");
   }
   std::printf("]\n");
   return 0;

@@ -22,6 +22,9 @@ const kArgumentKinds = {
   '~YELLOW~': 'none', '~MAGENTA~': 'none', '~CLEAR~': 'none', '~SOUND': 'numbers', '~ASCII': 'number',
   '~XY': 'numbers', '~HISTORY~': 'none', '~BACK': 'ignored', '~COLOR': 'number', '~BCOLOR': 'number',
   '~CENTER': 'center', '~PAUSE': 'number', '~OPEN': 'file', '~APPEND': 'line', '~PRINT': 'line',
+  // The extensions.
+  '~+KEY~': 'none', '~+ICE~': 'none', '~+BLINK~': 'none', '~+GLYPH': 'number', '~+KEEP~': 'none',
+  '~+END~': 'none',
 };
 
 // The scopes, after TextMate's naming conventions so that every theme colours them.
@@ -76,7 +79,8 @@ function Command(row) {
   if ((ending === '~') !== (kind === 'none')) throw new Error(`${row.name}: a word ending in "~" takes no argument`);
   const words = row.forms.map((form) => form.slice(1, ending === '' ? undefined : -1));
   return {
-    id: row.name.replace(/~/g, '').replace(/ /g, '-').toLowerCase(),
+    // An extension's "+" becomes a word, so that the id stays a name in both editors.
+    id: row.name.replace(/~/g, '').replace(/^\+/, 'extension-').replace(/ /g, '-').toLowerCase(),
     kind,
     ending,
     words,

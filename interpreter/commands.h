@@ -11,6 +11,7 @@ void RunCommand(std::string_view token, std::string_view argument);
 void DoCommand(std::string_view token, std::string_view argument);
 void CallCommand(std::string_view token, std::string_view argument);
 void DosCommand(std::string_view token, std::string_view argument);
+void KeepCommand(std::string_view token, std::string_view argument);
 // Starts the interpreter on a script, with a tail that gives it light green and
 // no closing screen, and waits for it.
 void RunSubScript(std::string_view name);
@@ -26,6 +27,7 @@ void ProgramCommand(std::string_view token, std::string_view argument);
 void AuthorCommand(std::string_view token, std::string_view argument);
 void HistoryCommand(std::string_view token, std::string_view argument);
 void HaltCommand(std::string_view token, std::string_view argument);
+void EndCommand(std::string_view token, std::string_view argument);
 // timing_commands.cpp
 void TimeCommand(std::string_view token, std::string_view argument);
 void DateCommand(std::string_view token, std::string_view argument);
@@ -33,6 +35,7 @@ void MoreCommand(std::string_view token, std::string_view argument);
 void EnterCommand(std::string_view token, std::string_view argument);
 void SoundCommand(std::string_view token, std::string_view argument);
 void PauseCommand(std::string_view token, std::string_view argument);
+void KeyCommand(std::string_view token, std::string_view argument);
 // screen_commands.cpp
 void ColourWordCommand(std::string_view token, std::string_view argument);
 void ClearCommand(std::string_view token, std::string_view argument);
@@ -42,6 +45,9 @@ void BackCommand(std::string_view token, std::string_view argument);
 void ColorCommand(std::string_view token, std::string_view argument);
 void BcolorCommand(std::string_view token, std::string_view argument);
 void CenterCommand(std::string_view token, std::string_view argument);
+void GlyphCommand(std::string_view token, std::string_view argument);
+void IceCommand(std::string_view token, std::string_view argument);
+void BlinkCommand(std::string_view token, std::string_view argument);
 // output_commands.cpp
 void OpenCommand(std::string_view token, std::string_view argument);
 void AppendCommand(std::string_view token, std::string_view argument);

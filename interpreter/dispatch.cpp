@@ -51,6 +51,12 @@ constexpr RowAction kActions[] = {
   {"~OPEN",      OpenCommand},        // 35
   {"~APPEND",    AppendCommand},      // 36
   {"~PRINT",     PrintCommand},       // 37
+  {"~+KEY~",     KeyCommand},         // 38
+  {"~+ICE~",     IceCommand},         // 39
+  {"~+BLINK~",   BlinkCommand},       // 40
+  {"~+GLYPH",    GlyphCommand},       // 41
+  {"~+KEEP~",    KeepCommand},        // 42
+  {"~+END~",     EndCommand},         // 43
 };
 // clang-format on
 

@@ -57,4 +57,12 @@ void HaltCommand(std::string_view, std::string_view) {
   process::Exit(0);
 }
 
+// The end of the script's text, but with the screen as it stands: no closing
+// screen, whatever the command line, so that a drawn screen a show ~CALLs
+// stays under the show's own menu.
+void EndCommand(std::string_view, std::string_view) {
+  console::MoveCursor(1, kPromptRow);
+  process::Exit(0);
+}
+
 }  // namespace interpreter

@@ -14,6 +14,8 @@ namespace {
 
 // The argument text of the latest ~RUN that had a colon.
 BoundedString<255> RunArguments;
+// After ~+KEEP~, ~DO starts its scripts in this script's colour, not in red.
+bool KeepColour = false;
 
 // Every start of this interpreter: a guest's script must lie beneath the presentation's folder.
 void StartLevel(std::string_view tail) {
@@ -33,13 +35,17 @@ void RunCommand(std::string_view, std::string_view argument) {
 
 void DoCommand(std::string_view, std::string_view argument) {
   language::DoParts parts = language::DoArguments(argument);
-  BoundedString<255> tail = language::DoTail(parts.script);
+  uint8_t attribute = console::TextAttribute();
+  uint8_t colour = static_cast<uint8_t>((attribute & screen::kForegroundMask) | (attribute & screen::kBlinkBit ? 16 : 0));
+  BoundedString<255> tail = KeepColour ? language::DoTailInColour(parts.script, colour) : language::DoTail(parts.script);
   for (int16_t run = 0; run < parts.count; ++run) StartLevel(tail);
 }
 
 void CallCommand(std::string_view, std::string_view argument) {
   StartLevel(language::CallTail(argument));
 }
+
+void KeepCommand(std::string_view, std::string_view) { KeepColour = true; }
 
 // Nothing is restored afterwards: the text stays blinking cyan.
 void DosCommand(std::string_view, std::string_view) {

@@ -72,6 +72,16 @@ void AsciiCommand(std::string_view, std::string_view argument) {
   console::WriteText(language::Low8(NumberOf(argument)));
 }
 
+// Art shows the glyphs of bell, backspace, line feed and carriage return too,
+// and its last cell, which written as text would scroll the window.
+void GlyphCommand(std::string_view, std::string_view argument) {
+  console::WriteGlyph(language::Low8(NumberOf(argument)));
+}
+
+void IceCommand(std::string_view, std::string_view) { console::SetBrightBackgrounds(true); }
+
+void BlinkCommand(std::string_view, std::string_view) { console::SetBrightBackgrounds(false); }
+
 void XyCommand(std::string_view, std::string_view argument) {
   language::NumberFieldPair fields = language::XyArguments(argument);
   console::MoveCursor(language::Low8(language::Low16(fields.first.number.value)),

@@ -50,6 +50,13 @@ void MoreCommand(std::string_view, std::string_view) {
   pages::EndReaderWait();
 }
 
+// ~MORE~'s wait without its prompt, so that a drawn page stays untouched.
+void KeyCommand(std::string_view, std::string_view) {
+  pages::BeginReaderWait(replay::Answer::kKey);
+  if (console::ReadKeyNoEcho() == 0) console::ReadKeyNoEcho();
+  pages::EndReaderWait();
+}
+
 void EnterCommand(std::string_view, std::string_view) {
   CenterText(kPromptRow, kEnterPrompt);
   BoundedString<255> dropped;

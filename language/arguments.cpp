@@ -90,6 +90,15 @@ BoundedString<255> DoTail(std::string_view script) {
   return tail;
 }
 
+BoundedString<255> DoTailInColour(std::string_view script, uint8_t colour) {
+  BoundedString<255> tail(script);
+  char digits[4];
+  tail.Append(" ");
+  tail.Append(std::string_view(digits, FormatDecimal(colour, digits)));
+  tail.Append(" /LOAD 10");
+  return tail;
+}
+
 BoundedString<255> SubScriptTail(std::string_view name) {
   BoundedString<255> tail(name);
   tail.Append(" 10 /LOAD");

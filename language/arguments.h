@@ -91,6 +91,9 @@ DoParts DoArguments(std::string_view argument);
 // interpreter.
 BoundedString<255> CallTail(std::string_view argument);
 BoundedString<255> DoTail(std::string_view script);
+// ~DO's tail after ~+KEEP~: the colour word before "/LOAD 10", as the started
+// interpreter reads its second word, so that it writes in `colour` (0 to 31).
+BoundedString<255> DoTailInColour(std::string_view script, uint8_t colour);
 BoundedString<255> SubScriptTail(std::string_view name);
 
 // ~OPEN: the file name without its first blank.

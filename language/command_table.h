@@ -1,6 +1,7 @@
-// The command table: the 37 commands in the order that decides matching, how
-// each is recognised and how its argument is cut out of the token. The
-// interpreter's actions and vxcheck's checks are arrays indexed by its rows.
+// The command table: the 37 commands of the language in the order that decides
+// matching, then this system's extensions, how each is recognised and how its
+// argument is cut out of the token. The interpreter's actions and vxcheck's
+// checks are arrays indexed by its rows.
 #pragma once
 
 #include <cstddef>
@@ -40,13 +41,21 @@ struct Form {
   constexpr std::string_view View() const { return std::string_view(text); }
 };
 
+// A command of the language, or an extension: a word after "~+", which no
+// script written for the language holds and which an interpreter without it
+// passes over as it passes over every token that matches no command.
+enum class Origin : uint8_t { kLanguage, kExtension };
+
 struct CommandEntry {
   Test test;
   uint8_t length;
   Form forms[kMaxForms];  // unused forms are empty
   Arg argument;
   Form name;  // the command as the language's manual writes it
+  Origin origin = Origin::kLanguage;
 };
+
+inline constexpr char kExtensionMark = '+';  // the character after the "~" of every extension
 
 // clang-format off
 //  test           k   written forms                                                 argument     name
@@ -89,11 +98,37 @@ inline constexpr CommandEntry kCommandTable[] = {
   {Test::kPrefix,  5, {"~OPEN", "~Open", "~open"},                                   Arg::Cut(5), "~OPEN"},      // 35
   {Test::kPrefix,  8, {"~APPEND ", "~Append ", "~append "},                          Arg::Cut(8), "~APPEND"},    // 36
   {Test::kPrefix,  7, {"~PRINT ", "~Print ", "~print "},                             Arg::Cut(7), "~PRINT"},     // 37
+  // The extensions, tried after the language's commands, which no token of theirs holds.
+  {Test::kWhole,   0, {"~+KEY~", "~+Key~", "~+key~"},                                Arg::None(), "~+KEY~",   Origin::kExtension},  // 38
+  {Test::kWhole,   0, {"~+ICE~", "~+Ice~", "~+ice~"},                                Arg::None(), "~+ICE~",   Origin::kExtension},  // 39
+  {Test::kWhole,   0, {"~+BLINK~", "~+Blink~", "~+blink~"},                          Arg::None(), "~+BLINK~", Origin::kExtension},  // 40
+  {Test::kPrefix,  7, {"~+GLYPH", "~+Glyph", "~+glyph"},                             Arg::Cut(7), "~+GLYPH",  Origin::kExtension},  // 41
+  {Test::kWhole,   0, {"~+KEEP~", "~+Keep~", "~+keep~"},                             Arg::None(), "~+KEEP~",  Origin::kExtension},  // 42
+  {Test::kWhole,   0, {"~+END~", "~+End~", "~+end~"},                                Arg::None(), "~+END~",   Origin::kExtension},  // 43
 };
 // clang-format on
 
 inline constexpr size_t kCommandCount = sizeof kCommandTable / sizeof kCommandTable[0];
-static_assert(kCommandCount == 37, "the language has 37 commands");
+inline constexpr size_t kLanguageCommandCount = 37;
+inline constexpr size_t kExtensionCount = 6;
+
+// The language's 37 commands come first and are all of it; every row after
+// them is an extension, written "~+" and its word.
+constexpr bool LanguageThenExtensions() {
+  for (size_t row = 0; row < kCommandCount; ++row) {
+    const CommandEntry& entry = kCommandTable[row];
+    bool extension = row >= kLanguageCommandCount;
+    if ((entry.origin == Origin::kExtension) != extension) return false;
+    for (const Form& form : entry.forms) {
+      if (!form.Empty() && (form.text[1] == kExtensionMark) != extension) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(kCommandCount == kLanguageCommandCount + kExtensionCount,
+              "the language has 37 commands, and 6 extensions follow");
+static_assert(LanguageThenExtensions(), "an extension among the language's commands, or one not written \"~+\"");
 
 // The row of the command the manual writes as `name`; kCommandCount for none.
 constexpr size_t RowOf(std::string_view name) {

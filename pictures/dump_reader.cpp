@@ -124,6 +124,12 @@ bool ParseScreenDump(std::string_view text, ScreenDump* screen, DumpError* error
                     : ParseCursor(line, screen, error);
     if (!good) return false;
   }
+  screen->bright_backgrounds = false;
+  constexpr std::string_view kBright = "bright backgrounds";
+  if (start < text.size() && text.substr(start) == std::string(kBright) + "\n") {
+    screen->bright_backgrounds = true;
+    return true;
+  }
   if (start < text.size()) return Fail(error, kCursorLine + 1, "more text after the cursor line");
   return true;
 }

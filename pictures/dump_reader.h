@@ -25,8 +25,9 @@ struct DumpError {
 };
 
 // Reads the dump's text exactly as the programs write it: 25 lines of 80
-// glyphs, 25 lines of 160 hex digits, "cursor COLUMN ROW"; anything else is
-// refused with the line it was found on.
+// glyphs, 25 lines of 160 hex digits, "cursor COLUMN ROW", and the line
+// "bright backgrounds" when they are; anything else is refused with the line
+// it was found on.
 bool ParseScreenDump(std::string_view text, ScreenDump* screen, DumpError* error);
 
 }  // namespace pictures

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "art/art_writer.h"
 #include "pictures/page_drawing.h"
 #include "pictures/page_text.h"
 #include "pictures/picture_file.h"
@@ -34,6 +36,7 @@ constexpr const char* kVersion = "vxpic " VELTRAX_VERSION " (Veltrax screen pict
 constexpr const char* kHelp =
     "Usage: vxpic [--png | --svg] [--aspect] [--cursor] [--font FILE] [-o PICTURE] DUMP...\n"
     "       vxpic --pdf FILE [--title TEXT] [--aspect] [--cursor] [--font FILE] DUMP...\n"
+    "       vxpic --ans | --bin [--title TEXT] [-o ART] DUMP...\n"
     "Draws each Veltrax screen dump (written where VELTRAX_SCREEN_DUMP names a file)\n"
     "as the 80 x 25 text page looked on VGA hardware: 720 x 400 pixels, a cell of\n"
     "9 x 16, the 16 VGA colours, blinking text in its visible phase.\n"
@@ -41,19 +44,24 @@ constexpr const char* kHelp =
     "  --png           a PNG picture of each dump (the default)\n"
     "  --svg           an SVG picture of each dump\n"
     "  --pdf FILE      one PDF of all the dumps, a page each, with their text\n"
-    "  --title TEXT    the PDF's title: the presentation's\n"
+    "  --ans           the screen as ANSI art, with its SAUCE record\n"
+    "  --bin           the screen as .BIN, 160 bytes a row, with its SAUCE record\n"
+    "  --title TEXT    the PDF's title: the presentation's; the art's, in SAUCE\n"
     "  -o PICTURE      the picture of the only DUMP (\"-\": standard output); its\n"
-    "                  ending .png, .svg or .pdf chooses the format when no option does\n"
+    "                  ending .png, .svg, .pdf, .ans or .bin chooses the format\n"
+    "                  when no option does\n"
     "  --aspect        stretched to the 4:3 screen it filled: 720 x 540\n"
     "  --cursor        the cursor drawn, as an underline in the cell's colour\n"
     "  --font FILE     another 8 x 16 PSF console font (also VELTRAX_FONT)\n"
     "\n"
-    "Without -o, the picture of A.dump is A.png (or A.svg); a DUMP of \"-\" is read\n"
-    "from standard input and its picture goes to standard output.\n"
+    "Without -o, the picture of A.dump is A.png (or A.svg, A.ans, A.bin); a DUMP\n"
+    "of \"-\" is read from standard input and its picture goes to standard output.\n"
     "Exit code: 0 every picture written, 1 a dump, the font or a picture failed,\n"
     "2 a wrong command line. See vxpic(1).\n";
 
-enum class Format { kUnset, kPng, kSvg, kPdf };
+enum class Format { kUnset, kPng, kSvg, kPdf, kAns, kBin };
+
+bool IsArt(Format format) { return format == Format::kAns || format == Format::kBin; }
 
 struct Options {
   Format format = Format::kUnset;
@@ -125,12 +133,16 @@ int ReadOptions(int argc, char** argv, Options* options) {
     } else if (argument == "--version") {
       Print(kVersion);
       return kExitWritten;
-    } else if (argument == "--png" || argument == "--svg") {
-      if (!set_format(argument == "--png" ? Format::kPng : Format::kSvg)) {
-        return UsageError(std::string(argument) + ": only one of --png, --svg and --pdf");
+    } else if (argument == "--png" || argument == "--svg" || argument == "--ans" || argument == "--bin") {
+      Format format = argument == "--png"   ? Format::kPng
+                      : argument == "--svg" ? Format::kSvg
+                      : argument == "--ans" ? Format::kAns
+                                            : Format::kBin;
+      if (!set_format(format)) {
+        return UsageError(std::string(argument) + ": only one of --png, --svg, --pdf, --ans and --bin");
       }
     } else if (is(argument, "--pdf")) {
-      if (!set_format(Format::kPdf)) return UsageError("--pdf: only one of --png, --svg and --pdf");
+      if (!set_format(Format::kPdf)) return UsageError("--pdf: only one of --png, --svg, --pdf, --ans and --bin");
       if (options->has_output) return UsageError("--pdf: names the output, and so does -o");
       if (!take_value(&i, "--pdf", &options->output)) return UsageError("--pdf: needs the name of the PDF file");
       options->has_output = true;
@@ -158,10 +170,14 @@ int ReadOptions(int argc, char** argv, Options* options) {
     options->format = !options->has_output                  ? Format::kPng
                       : EndsWith(options->output, ".svg") ? Format::kSvg
                       : EndsWith(options->output, ".pdf") ? Format::kPdf
+                      : EndsWith(options->output, ".ans") ? Format::kAns
+                      : EndsWith(options->output, ".bin") ? Format::kBin
                                                           : Format::kPng;
   }
   if (options->dumps.empty()) return UsageError("no screen dump named");
-  if (options->has_title && options->format != Format::kPdf) return UsageError("--title: only a PDF has a title");
+  if (options->has_title && options->format != Format::kPdf && !IsArt(options->format)) {
+    return UsageError("--title: only a PDF and art have a title");
+  }
   if (options->format != Format::kPdf && options->has_output && options->dumps.size() > 1) {
     return UsageError("-o names the picture of one dump, but " + std::to_string(options->dumps.size()) +
                       " are named");
@@ -223,7 +239,12 @@ std::string PictureName(const std::string& dump, Format format) {
   size_t base = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = dump.rfind('.');
   std::string stem = dot != std::string::npos && dot > base ? dump.substr(0, dot) : dump;
-  return stem + (format == Format::kSvg ? ".svg" : format == Format::kPdf ? ".pdf" : ".png");
+  const char* ending = format == Format::kSvg   ? ".svg"
+                       : format == Format::kPdf ? ".pdf"
+                       : format == Format::kAns ? ".ans"
+                       : format == Format::kBin ? ".bin"
+                                                : ".png";
+  return stem + ending;
 }
 
 int PageHeight(const Options& options) {
@@ -299,6 +320,47 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Today as SAUCE writes a date: CCYYMMDD.
+std::string Today() {
+  time_t now = time(nullptr);
+  struct tm local;
+  char date[16] = "";
+  if (localtime_r(&now, &local) != nullptr) strftime(date, sizeof date, "%Y%m%d", &local);
+  return date;
+}
+
+// The dump as ANSI art or .BIN. Its title is the one asked for, else the
+// dump's name without its ending.
+bool WriteArt(const pictures::ScreenDump& screen, const std::string& dump, const Options& options,
+              const std::string& path) {
+  art::Page page;
+  for (int row = 0; row < pictures::kRows; ++row) {
+    for (int column = 0; column < pictures::kColumns; ++column) {
+      page.cells[row][column] = ::screen::Cell{screen.bytes[row][column], screen.attributes[row][column]};
+    }
+  }
+  page.ice = screen.bright_backgrounds;
+  std::string title = options.title;
+  if (!options.has_title && dump != "-") {
+    title = BaseName(dump);
+    size_t dot = title.rfind('.');
+    if (dot != std::string::npos && dot > 0) title.resize(dot);
+  }
+  art::Written written = options.format == Format::kAns ? art::WriteAnsi(page, title, Today())
+                                                        : art::WriteBin(page, title, Today());
+  pictures::PictureFile file;
+  if (!OpenPicture(&file, path, options.format)) return false;
+  cairo_status_t status = pictures::PictureFile::Write(&file, reinterpret_cast<const unsigned char*>(written.bytes.data()),
+                                                      static_cast<unsigned int>(written.bytes.size()));
+  if (!Finish(&file, path, status)) return false;
+  if (written.blanked > 0) {
+    Complain(path, std::to_string(written.blanked) +
+                       " cells hold a character ANSI art cannot (bell, backspace, tab, line feed, carriage return, "
+                       "Ctrl-Z or Esc): written as blanks; --bin keeps them");
+  }
+  return true;
+}
+
 bool WritePdf(const std::vector<pictures::ScreenDump>& screens, const fonts::Font& font, const Options& options) {
   pictures::PictureFile file;
   if (!OpenPicture(&file, options.output, Format::kPdf)) return false;
@@ -332,7 +394,7 @@ int main(int argc, char** argv) {
   int code = ReadOptions(argc, argv, &options);
   if (code >= 0) return code;
   fonts::Font font;
-  if (!LoadTheFont(options, &font)) return kExitFailed;
+  if (!IsArt(options.format) && !LoadTheFont(options, &font)) return kExitFailed;
   if (options.format == Format::kPdf) {
     // A handout with a page missing is no handout: one bad dump, no PDF.
     std::vector<pictures::ScreenDump> screens(options.dumps.size());
@@ -356,7 +418,12 @@ int main(int argc, char** argv) {
       status = kExitFailed;
       continue;
     }
-    if (!ReadDump(dump, &screen) || !WritePicture(screen, font, options, picture)) status = kExitFailed;
+    if (!ReadDump(dump, &screen)) {
+      status = kExitFailed;
+    } else if (IsArt(options.format) ? !WriteArt(screen, dump, options, picture)
+                                     : !WritePicture(screen, font, options, picture)) {
+      status = kExitFailed;
+    }
   }
   return status;
 }

@@ -132,6 +132,17 @@ void WriteNumber(int32_t value) {
   WriteText(std::string_view(digits, length));
 }
 
+void WriteGlyph(uint8_t code) {
+  CheckBreak();
+  screen::PutGlyph(Screen(), g_attribute, code);
+  RenderOrFail(display::RenderIfDue());
+}
+
+void SetBrightBackgrounds(bool bright) {
+  CheckBreak();
+  Screen().bright_backgrounds = bright ? 1 : 0;
+}
+
 void WriteNewLine() { WriteText("\r\n"); }
 
 void ClearScreen() {

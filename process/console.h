@@ -20,6 +20,11 @@ void InitialiseDetached();
 void WriteText(std::string_view text);
 void WriteText(uint8_t byte);
 void WriteNumber(int32_t value);  // decimal, no leading zeros or blanks
+// The character of `code` shown whatever it is, no control acted on and no scroll (screen::PutGlyph).
+void WriteGlyph(uint8_t code);
+// Whether the blink bit of every cell shows a bright background instead, for
+// the whole screen and so for every program of the chain.
+void SetBrightBackgrounds(bool bright);
 void WriteNewLine();
 void ClearScreen();
 void ClearToLineEnd();

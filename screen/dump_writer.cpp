@@ -33,6 +33,12 @@ int FormatScreenDump(const Screen& screen, char* out) {
   out[length++] = ' ';
   length += static_cast<int>(FormatDecimal(screen.cursor_row, out + length));
   out[length++] = '\n';
+  // Only then: every dump of a screen without them stays as it always was.
+  if (screen.bright_backgrounds) {
+    std::memcpy(out + length, kBrightBackgroundsLine, sizeof kBrightBackgroundsLine - 1);
+    length += sizeof kBrightBackgroundsLine - 1;
+    out[length++] = '\n';
+  }
   return length;
 }
 

@@ -103,6 +103,14 @@ void Write(Screen& screen, uint8_t attribute, uint8_t byte) {
   Write(screen, attribute, std::string_view(&one, 1));
 }
 
+void PutGlyph(Screen& screen, uint8_t attribute, uint8_t byte) {
+  int row = screen.cursor_row - 1;
+  int column = screen.cursor_column - 1;
+  screen.cells[row][column] = Cell{byte, attribute};
+  screen.pristine[row][column] = 0;
+  if (screen.cursor_column < kColumns) ++screen.cursor_column;
+}
+
 void Clear(Screen& screen, uint8_t attribute) {
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
@@ -133,12 +141,13 @@ bool MoveCursor(Screen& screen, uint8_t column, uint8_t row) {
 void ForgetWritten(Screen& screen) { std::memset(screen.pristine, 1, sizeof screen.pristine); }
 
 // Any byte is a character and an attribute, and the counters only ever move
-// on: the cursor alone can lead outside the cells.
+// on: the cursor and the mode alone can lead outside what they may be.
 void MakeSound(Screen& screen) {
   if (screen.cursor_column < 1) screen.cursor_column = 1;
   if (screen.cursor_column > kColumns) screen.cursor_column = kColumns;
   if (screen.cursor_row < 1) screen.cursor_row = 1;
   if (screen.cursor_row > kRows) screen.cursor_row = kRows;
+  screen.bright_backgrounds = screen.bright_backgrounds != 0;
 }
 
 }  // namespace screen

@@ -24,6 +24,7 @@ struct Screen {
   uint32_t scrolls;                   // scrolls of the whole window so far, counted on
   uint32_t scrolls_at_clear;          // the count at the last clear: older scrolls need not be shown
   uint32_t bells;                     // bells rung so far, counted on
+  uint8_t bright_backgrounds;         // 1: the blink bit shows a bright background, as a VGA with blinking off
 };
 
 // A blank window in attribute 7 that nothing has written, the cursor at 1,1.
@@ -34,6 +35,11 @@ void Initialise(Screen& screen);
 // byte is shown. After column 80 the next row; below row 25 the window scrolls.
 void Write(Screen& screen, uint8_t attribute, std::string_view text);
 void Write(Screen& screen, uint8_t attribute, uint8_t byte);
+
+// Shows the character `byte` at the cursor, whatever its code, as writing to
+// the video memory does: the cursor moves one column right, and on column 80
+// stays, so the last cell of the window is written without a scroll.
+void PutGlyph(Screen& screen, uint8_t attribute, uint8_t byte);
 
 // Blanks the window in `attribute`; the cursor to 1,1.
 void Clear(Screen& screen, uint8_t attribute);

@@ -26,10 +26,12 @@ uint8_t CodePage437Byte(uint8_t character) {
   return character;
 }
 
-// What a cell looks like: a blank shows only its background.
-uint32_t VisualKey(screen::Cell cell) {
-  if (IsBlank(cell.character)) return 0x20u | (static_cast<uint32_t>(cell.attribute & 0x70) << 8);
-  return cell.character | (static_cast<uint32_t>(cell.attribute) << 8);
+// What a cell looks like: a blank shows only its background, which with
+// bright backgrounds holds the blink bit too.
+uint32_t VisualKey(screen::Cell cell, bool bright) {
+  uint32_t lit = bright && (cell.attribute & screen::kBlinkBit) ? 1u << 16 : 0u;
+  if (IsBlank(cell.character)) return 0x20u | (static_cast<uint32_t>(cell.attribute & 0x70) << 8) | lit;
+  return cell.character | (static_cast<uint32_t>(cell.attribute) << 8) | lit;
 }
 
 struct Frame {
@@ -40,6 +42,7 @@ struct Frame {
   FrameSink& out;
   bool draw_pristine;
   int view_rows;  // rows of the window the terminal shows
+  bool bright;    // the blink bit shows a bright background
 };
 
 bool IsSmall(TerminalSize size) { return size.columns < kColumns || size.rows < kRows; }
@@ -55,6 +58,8 @@ void MoveTo(Frame& frame, int column, int row) {
   frame.shadow.cursor_row = static_cast<int16_t>(row);
 }
 
+// A bright background goes as its dark one and then SGR 100-107 (aixterm), so
+// that a terminal that knows only 40-47 keeps the dark one of the same hue.
 void AppendColour(Frame& frame, bool foreground, uint8_t colour) {
   if (frame.options.true_colour) {
     const screen::Rgb& rgb = screen::kVgaPalette[colour];
@@ -70,20 +75,27 @@ void AppendColour(Frame& frame, bool foreground, uint8_t colour) {
   } else {
     frame.out.Append(";");
     frame.out.AppendNumber(40 + screen::kAnsiOrder[colour & 7]);
+    if (colour & 8) {
+      frame.out.Append(";");
+      frame.out.AppendNumber(100 + screen::kAnsiOrder[colour & 7]);
+    }
   }
 }
 
-// SGR, ECMA-48 8.3.117; blink is SGR 5. A blank needs only its background.
+// SGR, ECMA-48 8.3.117; blink is SGR 5, unless the blink bit means a bright
+// background. A blank needs only its background.
 void UseAttribute(Frame& frame, uint8_t attribute, bool blank) {
+  bool lit = frame.bright && (attribute & screen::kBlinkBit);
+  int32_t wanted = attribute | (lit ? 0x100 : 0);
   int32_t current = frame.shadow.sgr;
-  if (current == attribute) return;
-  if (blank && current >= 0 && current <= 0xFF && ((current ^ attribute) & 0x70) == 0) return;
+  if (current == wanted) return;
+  if (blank && current >= 0 && current <= 0x1FF && ((current ^ wanted) & 0x170) == 0) return;
   frame.out.Append("\x1b[0");
-  if (attribute & screen::kBlinkBit) frame.out.Append(";5");
+  if ((attribute & screen::kBlinkBit) && !lit) frame.out.Append(";5");
   AppendColour(frame, true, attribute & 15);
-  AppendColour(frame, false, (attribute >> 4) & 7);
+  AppendColour(frame, false, static_cast<uint8_t>(((attribute >> 4) & 7) | (lit ? 8 : 0)));
   frame.out.Append("m");
-  frame.shadow.sgr = attribute;
+  frame.shadow.sgr = wanted;
 }
 
 void ForgetCells(Shadow& shadow) {
@@ -130,7 +142,7 @@ void DrawCells(Frame& frame) {
     int column = 0;
     while (column < columns) {
       screen::Cell cell = screen.cells[row][column];
-      uint32_t key = VisualKey(cell);
+      uint32_t key = VisualKey(cell, frame.bright);
       if (skipped(row, column) || shadow.cells[row][column] == key) {
         ++column;
         continue;
@@ -138,13 +150,14 @@ void DrawCells(Frame& frame) {
       if (IsBlank(cell.character)) {
         int run = 1;
         while (column + run < columns && !skipped(row, column + run) &&
-               VisualKey(screen.cells[row][column + run]) == key) {
+               VisualKey(screen.cells[row][column + run], frame.bright) == key) {
           ++run;
         }
         // Erasing fills with the current background only where the terminal
         // does back-colour erase, and tmux does not report such cells: keep
         // erasing for black, where every terminal agrees.
-        if (run >= kEraseRunMinimum && (cell.attribute & 0x70) == 0) {
+        bool black = (cell.attribute & 0x70) == 0 && !(frame.bright && (cell.attribute & screen::kBlinkBit));
+        if (run >= kEraseRunMinimum && black) {
           MoveTo(frame, column + 1, row + 1 - top);
           UseAttribute(frame, cell.attribute, true);
           frame.out.Append("\x1b[");  // ECH, ECMA-48 8.3.38: erases in the current background
@@ -263,7 +276,7 @@ void RenderFrame(const screen::Screen& screen, Shadow& shadow, TerminalSize size
                  FrameSink& out) {
   bool small = IsSmall(size) && size.rows >= 2 && size.columns >= 1;
   int view_rows = small ? size.rows - 1 : (size.rows < kRows ? size.rows : kRows);
-  Frame frame{screen, shadow, size, options, out, options.draw_pristine, view_rows};
+  Frame frame{screen, shadow, size, options, out, options.draw_pristine, view_rows, screen.bright_backgrounds != 0};
   if (shadow.repaint) {
     shadow.repaint = 0;
     shadow.scrolls_seen = screen.scrolls;

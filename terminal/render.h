@@ -21,7 +21,7 @@ struct Shadow {
   uint32_t cells[screen::kRows][screen::kColumns];  // how each cell looks, or kUnknownCell
   int16_t cursor_column;                            // the terminal's cursor, 1-based; 0 when not known
   int16_t cursor_row;
-  int32_t sgr;                 // attribute the terminal draws in, kDefaultSgr or kUnknownSgr
+  int32_t sgr;                 // attribute the terminal draws in (0x100 more for a blink bit shown as a bright background), kDefaultSgr or kUnknownSgr
   uint8_t scroll_region_set;   // DECSTBM 1;25 was sent
   uint8_t repaint;             // draw every cell again, the terminal's own text included
   uint8_t erase_outside;       // blank what the terminal shows beyond the window (its own reflow, others' text)

@@ -114,6 +114,14 @@ void WriteLine(devices::TextFileHandle& script, std::string_view line, size_t* s
   *size += line.size() + 2;
 }
 
+// A fixed line of the script, whose "#" at the start ends the literal text:
+// left out where the literal was ended already.
+void WriteFixedLine(devices::TextFileHandle& script, std::string_view line, size_t* size, bool* literal_open) {
+  if (!*literal_open && !line.empty() && line[0] == '#') line.remove_prefix(1);
+  WriteLine(script, line, size);
+  *literal_open = !line.empty() && line.back() == '#';
+}
+
 // The command that shows a mark of the text, which written as it stands would
 // end the run of literal text and let the text after it act as commands.
 std::string_view ShownMark(uint8_t byte) {
@@ -122,9 +130,20 @@ std::string_view ShownMark(uint8_t byte) {
   return {};
 }
 
-// The bytes a text line takes in the script, line end included.
+// A line that reaches the 80th column: the cursor has gone on to the next row
+// after it, so its line end, which would add a row more, stays out of the
+// literal text. Bell and backspace advance no column.
+bool FillsItsRow(std::string_view line) {
+  if (line.size() < static_cast<size_t>(screen::kColumns)) return false;
+  for (char character : line) {
+    if (character == 7 || character == 8) return false;
+  }
+  return true;
+}
+
+// The bytes a text line takes in the script at most, line end included.
 size_t ScriptSize(std::string_view line) {
-  size_t size = line.size() + 2;
+  size_t size = line.size() + 2 + (FillsItsRow(line) ? 2 : 0);  // the literal ended, and begun again
   bool in_marks = false;
   for (char character : line) {
     std::string_view shown = ShownMark(static_cast<uint8_t>(character));
@@ -135,21 +154,34 @@ size_t ScriptSize(std::string_view line) {
 }
 
 // A text line as literal text: every run of marks closes the literal, is
-// shown by commands, and opens it again.
-void WriteTextLine(devices::TextFileHandle& script, std::string_view line, size_t* size) {
+// shown by commands, and opens it again; the line end stays in the literal
+// unless the line fills its row.
+void WriteTextLine(devices::TextFileHandle& script, std::string_view line, size_t* size, bool* literal_open) {
+  bool open = *literal_open;
+  size_t written = 2;
+  auto mark = [&](std::string_view text) {
+    script.Write(text);
+    written += text.size();
+  };
   size_t run = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    std::string_view shown = ShownMark(static_cast<uint8_t>(line[i]));
-    if (shown.empty()) continue;
-    script.Write(line.substr(run, i - run));
-    if (i == 0 || ShownMark(static_cast<uint8_t>(line[i - 1])).empty()) script.Write("#");
-    script.Write(shown);
-    if (i + 1 == line.size() || ShownMark(static_cast<uint8_t>(line[i + 1])).empty()) script.Write("#");
+  for (size_t i = 0; i <= line.size(); ++i) {
+    std::string_view shown = i < line.size() ? ShownMark(static_cast<uint8_t>(line[i])) : std::string_view();
+    if (i < line.size() && shown.empty()) {
+      if (!open) mark("#");
+      open = true;
+      continue;
+    }
+    mark(line.substr(run, i - run));
     run = i + 1;
+    if (i == line.size()) break;
+    if (open) mark("#");
+    open = false;
+    mark(shown);
   }
-  script.Write(line.substr(run));
+  if (open == FillsItsRow(line)) mark("#");
   script.WriteLineEnd();
-  *size += ScriptSize(line);
+  *literal_open = !FillsItsRow(line);
+  *size += written;
 }
 
 // The text's lines in order, with room to look a page ahead.
@@ -202,7 +234,7 @@ class TextLines {
 
 // What a part must still find room for after a page: the page break that
 // goes on in the next part, or the closing line.
-constexpr size_t kContinuationRoom = kPageBreakLine.size() - 1 + 4 + 79 + 3 + 2;  // "~DO ", a name, " 1~"
+constexpr size_t kContinuationRoom = kPageBreakLine.size() - 1 + kKeepColour.size() + 4 + 79 + 3 + 2;  // "~DO ", a name, " 1~"
 constexpr size_t kAfterPageRoom = kContinuationRoom > kClosingLine.size() + 2 ? kContinuationRoom
                                                                                : kClosingLine.size() + 2;
 
@@ -252,12 +284,13 @@ Conversion ConvertText(devices::TextFileHandle& text, devices::TextFileHandle& s
   devices::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
   Conversion result{1, 1, true};
   size_t size = 0;
+  bool literal_open = true;
   WriteLine(*part, kOpeningLine, &size);
   show(result.next_line);
   int page_lines = 0;
   TextLine line;
   while (lines.Next(&line)) {
-    WriteTextLine(*part, line, &size);
+    WriteTextLine(*part, line, &size, &literal_open);
     if (++page_lines == kLinesPerPage) {
       page_lines = 0;
       // A script holds 32,670 bytes: one that could not take another page
@@ -268,26 +301,29 @@ Conversion ConvertText(devices::TextFileHandle& text, devices::TextFileHandle& s
           result.whole = false;
           break;
         }
+        // ~+KEEP~ starts the next part in the colour this one shows in, not in ~DO's red.
         BoundedString<255> continuation(kPageBreakLine.substr(0, kPageBreakLine.size() - 1));
+        continuation.Append(kKeepColour);
         continuation.Append("~DO ");
         continuation.Append(next.Name());
         continuation.Append(" 1~");
-        WriteLine(*part, continuation, &size);
+        WriteFixedLine(*part, continuation, &size, &literal_open);
         part->Flush();
         if (part != &script) part->Close();
         ++result.parts;
         part = &next;
         size = 0;
         WriteLine(*part, kOpeningLine, &size);
+        literal_open = true;
       } else {
-        WriteLine(*part, kPageBreakLine, &size);
+        WriteFixedLine(*part, kPageBreakLine, &size, &literal_open);
       }
     }
     // In the file before the screen counts it: a count shown is never ahead of the file.
     part->Flush();
     show(++result.next_line);
   }
-  WriteLine(*part, kClosingLine, &size);
+  WriteFixedLine(*part, kClosingLine, &size, &literal_open);
   if (part != &script) part->Close();
   return result;
 }

@@ -16,6 +16,8 @@ inline constexpr std::string_view kPageBreakLine = "# ~XY29,24~ ~MORE~ ~CLEAR~ #
 inline constexpr std::string_view kClosingLine =
     "# ~XY29,24~ ~MORE~ ~CLEAR~ Program Converted from Text to Veltrax Command Script";
 inline constexpr int kLinesPerPage = 22;
+// Before the ~DO that starts the next part: it starts in the colour of this one.
+inline constexpr std::string_view kKeepColour = "~+KEEP~";
 
 inline constexpr uint8_t kCarriageReturn = 13;
 inline constexpr uint8_t kLineFeed = 10;

@@ -1,10 +1,18 @@
-// VXCONV: turns a text file into a command script that shows it page by page.
+// VXCONV: turns a text file, or a drawn screen, into a command script that
+// shows it page by page.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "art/art_file.h"
+#include "art/sauce.h"
 
 #include "screen/colours.h"
 #include "text/bounded_string.h"
@@ -15,15 +23,25 @@
 #include "process/pages.h"
 #include "process/runtime_error.h"
 #include "devices/text_file.h"
+#include "textconv/art_script.h"
 #include "textconv/conversion.h"
 
 namespace {
 
 constexpr const char* kVersion = "vxconv " VELTRAX_VERSION " (Veltrax Text Conversion Utility)\n";
 constexpr const char* kHelp =
-    "Usage: vxconv TEXT SCRIPT\n"
+    "Usage: vxconv [--art | --text] [--ice] [--no-wait] [--] TEXT SCRIPT\n"
     "Turns the text file TEXT into the Veltrax command script SCRIPT, which shows\n"
     "the text 22 lines to a page and waits for a key after every page.\n"
+    "\n"
+    "A drawn screen (ANSI art, .BIN or XBin: by its SAUCE record or its name's\n"
+    "ending .ANS, .BIN or .XB) becomes a script that draws every cell as drawn,\n"
+    "25 rows to a page, and waits for a key, showing nothing, after each page.\n"
+    "  --art       read TEXT as a drawn screen, whatever it says\n"
+    "  --text      read TEXT as text, whatever it says\n"
+    "  --ice       the blink bit of the art shows a bright background\n"
+    "  --no-wait   the last page is not waited for and no closing screen follows:\n"
+    "              for a screen that a script of your own shows by ~CALL\n"
     "\n"
     "No extension is added to either name; the script is written under its name\n"
     "in capitals. When SCRIPT exists, vxconv asks before it replaces it; when it\n"
@@ -33,9 +51,10 @@ constexpr const char* kHelp =
     "written as ~ASCII35~ or ~ASCII94~ between runs of literal text. A text\n"
     "in UTF-8 is written in the code-page-437 characters it stands for. A\n"
     "text too long for one script goes on in SCRIPT-2, SCRIPT-3, ..., each\n"
-    "started by the last page of the one before.\n"
-    "Exit status: 0 converted (or not replaced when asked), 1 TEXT not found or\n"
-    "not wholly converted, 2 a name missing, or a runtime error's number.\n";
+    "started by the last page of the one before. See vxconv(1).\n"
+    "Exit status: 0 converted (or not replaced when asked), 1 TEXT not found, art\n"
+    "that cannot be read, or not wholly converted, 2 a name missing or a wrong\n"
+    "option, or a runtime error's number.\n";
 
 constexpr std::string_view kTitle = "Veltrax Text Conversion Utility  (c) the Veltrax project, All Rights Reserved";
 
@@ -97,10 +116,12 @@ bool OpenPart(int number, devices::TextFileHandle& part) {
     return false;
   }
   if (part.OpenForReading(devices::OnFailure::kRecord)) {
-    uint8_t start[textconv::kOpeningLine.size()];
+    uint8_t start[textconv::kArtOpeningLine.size()];
     size_t count = part.ReadBytes(start, sizeof start);
     part.Close();
-    if (std::string_view(reinterpret_cast<char*>(start), count) != textconv::kOpeningLine) {
+    std::string_view opening(reinterpret_cast<char*>(start), count);
+    if (opening.substr(0, textconv::kOpeningLine.size()) != textconv::kOpeningLine &&
+        opening != textconv::kArtOpeningLine) {
       g_refused = name;
       g_refused.Append(": exists and is no converted script: not overwritten");
       return false;
@@ -111,22 +132,112 @@ bool OpenPart(int number, devices::TextFileHandle& part) {
   return true;
 }
 
-void ShowProgress(int32_t next_line) {
-  if (next_line == 1) {
+void ShowCount(std::string_view words, int32_t next) {
+  if (next == 1) {
     console::MoveCursor(1, kProgressRow);
-    console::WriteText("Converting Line ");
+    console::WriteText(words);
   } else {
-    console::MoveCursor(kCountColumn, kProgressRow);
+    console::MoveCursor(static_cast<uint8_t>(words.size() + 1), kProgressRow);
   }
-  console::WriteNumber(next_line);
+  console::WriteNumber(next);
   console::WriteNewLine();
+}
+
+void ShowProgress(int32_t next_line) { ShowCount("Converting Line ", next_line); }
+void ShowRows(int32_t next_row) { ShowCount("Converting Row ", next_row); }
+
+// What the command line asks besides the two names.
+struct Options {
+  art::Reading reading = art::Reading::kAsItSays;
+  bool ice = false;
+  bool wait_at_end = true;
+};
+
+// Options stand before the names, "--" ends them; the rest of the words go on
+// to the command line as they always did.
+bool TakeOptions(int argc, char** argv, Options* options, std::vector<char*>* rest) {
+  rest->push_back(argv[0]);
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view word = argv[i];
+    if (options_end || word.size() < 3 || word.substr(0, 2) != "--") {
+      options_end = true;
+      rest->push_back(argv[i]);
+    } else if (word == "--") {
+      options_end = true;
+    } else if (word == "--art" || word == "--text") {
+      art::Reading reading = word == "--art" ? art::Reading::kArt : art::Reading::kText;
+      if (options->reading != art::Reading::kAsItSays && options->reading != reading) {
+        devices::WriteFailureLine("", "--art and --text: only one of them (usage: vxconv --help)");
+        return false;
+      }
+      options->reading = reading;
+    } else if (word == "--ice") {
+      options->ice = true;
+    } else if (word == "--no-wait") {
+      options->wait_at_end = false;
+    } else {
+      devices::WriteFailureLine(word, "unknown option (usage: vxconv --help)");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The last bytes of the file, where a SAUCE record stands, read without
+// taking any of the text from the handle that converts it.
+std::vector<uint8_t> TailOf(std::string_view name) {
+  std::vector<uint8_t> tail;
+  dos_names::ResolvedName resolved = dos_names::Resolve(name);
+  if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return tail;
+  // A pipe is never opened twice: its bytes are the text's, read once.
+  struct stat info;
+  if (stat(resolved.path, &info) != 0 || !S_ISREG(info.st_mode)) return tail;
+  int fd = open(resolved.path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return tail;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= static_cast<off_t>(art::kSauceSize)) {
+    tail.resize(art::kSauceSize);
+    if (pread(fd, tail.data(), tail.size(), info.st_size - static_cast<off_t>(tail.size())) !=
+        static_cast<ssize_t>(tail.size())) {
+      tail.clear();
+    }
+  }
+  close(fd);
+  return tail;
+}
+
+// No art is this large; a file that is holds no drawn screen.
+constexpr size_t kLargestArt = 32u << 20;
+
+// The whole file, Ctrl-Z bytes and SAUCE record included; false when it is
+// larger than any art.
+bool ReadWhole(devices::TextFileHandle& file, std::vector<uint8_t>* bytes) {
+  uint8_t chunk[devices::TextFileHandle::kReadSize];
+  while (!file.AtPhysicalEnd()) {
+    size_t count = file.ReadBytes(chunk, sizeof chunk);
+    bytes->insert(bytes->end(), chunk, chunk + count);
+    if (count == 0) bytes->push_back(file.ReadByte());  // a Ctrl-Z, which ReadBytes stops before
+    if (bytes->size() > kLargestArt) return false;
+  }
+  return true;
+}
+
+// Told on the screen below the progress, and on standard error when the
+// screen is not what is watched.
+void Notice(std::string_view name, std::string_view notice) {
+  console::WriteText(notice);
+  console::WriteNewLine();
+  process::ReportFailure(name, notice);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (command_line::AnswerInformationOption(argc, argv, kVersion, kHelp)) return 0;
-  command_line::SetCommandLine(argc, argv);
+  Options options;
+  std::vector<char*> words;
+  if (!TakeOptions(argc, argv, &options, &words)) return 2;
+  command_line::SetCommandLine(static_cast<int>(words.size()), words.data());
   console::Initialise();
   console::ClearScreen();
   console::SetForeground(screen::kLightGreen);
@@ -172,12 +283,47 @@ int main(int argc, char** argv) {
     if (key != 'Y' && key != 'y') process::Exit(0);
   }
 
+  // A drawn screen is read whole before the script is made, so that art that
+  // cannot be read leaves an existing script as it was.
+  art::Format format = art::Format::kText;
+  art::Art drawn;
+  if (options.reading != art::Reading::kText) {
+    std::vector<uint8_t> tail = TailOf(text.Name());
+    art::Sauce tail_sauce = art::ReadSauce(tail);
+    format = art::ChooseFormat(text.Name(), tail, tail_sauce, options.reading);
+  }
+  if (format != art::Format::kText) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWhole(text, &bytes)) {
+      console::WriteText(shown_text);
+      WriteLine(": larger than 32 MB, which no drawn screen is: nothing converted");
+      process::Fail(1, command_line::Argument(1), "larger than 32 MB, which no drawn screen is: nothing converted");
+    }
+    // The start of the file tells an XBin read as art whatever it says.
+    if (options.reading == art::Reading::kArt) format = art::ChooseFormat(text.Name(), bytes, art::ReadSauce(bytes), options.reading);
+    drawn = art::ReadArt(bytes, format);
+    if (!drawn.refusal.empty()) {
+      console::WriteText(shown_text);
+      console::WriteText(": ");
+      WriteLine(drawn.refusal);
+      process::Fail(1, command_line::Argument(1), drawn.refusal);
+    }
+    if (options.ice) drawn.ice = true;
+    console::WriteText(shown_text);
+    console::WriteText(": ");
+    WriteLine(art::Description(drawn));
+  }
+
   script.CreateForWriting();
   g_script_name = script_name;
   g_text_name = text.Name();
-  textconv::Conversion converted = textconv::ConvertText(text, script, ShowProgress, OpenPart);
+  textconv::Conversion converted =
+      format == art::Format::kText
+          ? textconv::ConvertText(text, script, ShowProgress, OpenPart)
+          : textconv::ConvertArt(drawn, script, ShowRows, OpenPart, options.wait_at_end);
   text.Close();
   script.Close();
+  for (const std::string& notice : drawn.notices) Notice(command_line::Argument(1), notice);
   if (converted.parts > 1) {
     console::WriteText("Continued in ");
     console::WriteText(PartName(2));
@@ -191,6 +337,10 @@ int main(int argc, char** argv) {
     if (g_refused.Empty()) {
       g_refused = shown_text;
       g_refused.Append(": longer than 150 scripts of 32670 bytes: the rest is not converted");
+      if (format != art::Format::kText) {
+        g_refused = shown_text;
+        g_refused.Append(": more than 150 scripts of 32670 bytes: the rows after them are not converted");
+      }
     }
     console::WriteText(g_refused);
     console::WriteNewLine();

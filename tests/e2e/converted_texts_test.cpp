@@ -36,15 +36,12 @@ std::string Joined(const std::vector<std::string>& lines, const char* line_end) 
   return text;
 }
 
-// The rows of one page: the text's lines from row 2 down, a line of 80
-// characters taking the row below too, as the cursor wraps after it.
+// The rows of one page: the text's lines from row 2 down, one a row, a line
+// of 80 characters too.
 std::vector<std::string> PageRows(const std::vector<std::string>& lines, size_t first) {
   std::vector<std::string> rows(25);
   int row = 2;
-  for (size_t i = first; i < lines.size() && i < first + 22; ++i) {
-    rows[row - 1] = Shown(lines[i].substr(0, 80));
-    row += lines[i].size() >= 80 ? 2 : 1;
-  }
+  for (size_t i = first; i < lines.size() && i < first + 22; ++i) rows[row++ - 1] = Shown(lines[i].substr(0, 80));
   return rows;
 }
 
@@ -73,6 +70,20 @@ std::vector<std::string> LongTextOfMarks() {
   return lines;
 }
 
+// Lines that fill their rows, 23 of them so that a page break follows one:
+// words, a mark in the 80th column, marks alone, a mark first.
+std::vector<std::string> Full80ColumnLines() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 23; ++i) {
+    std::string number = std::to_string(i);
+    std::string line = number + " " + std::string(78 - number.size(), 'w') + (i % 3 == 0 ? "#" : "w");
+    if (i == 5) line = std::string(80, '^');
+    if (i == 7) line = "#" + line.substr(1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST(ConvertedTexts, EveryCharacterShowsAndNoneRuns) {
   const std::string art_row = "\xc0*#*\xbf \xb3#\xb3 ^\xdb^ \xc9\xcd#\xcd\xbb";
   std::vector<std::string> art;
@@ -87,6 +98,7 @@ TEST(ConvertedTexts, EveryCharacterShowsAndNoneRuns) {
         "#include <stdio.h>", "echo $HOME # a shell comment ^ and more"}},
       {"a mark as the 80th character and a line of marks alone",
        {std::string(79, 'x') + "#", "after the 80th", std::string(80, '#'), std::string(80, '^'), "last"}},
+      {"twenty-two lines of 80 columns to a page, none scrolled away", Full80ColumnLines()},
       {"code-page-437 art on two pages", art},
       {"the same art saved as UTF-8", art, true},
       {"a long text of marks, in parts", LongTextOfMarks()},
@@ -132,6 +144,8 @@ TEST(ConvertedTexts, EveryCharacterShowsAndNoneRuns) {
       for (int row = 1; row <= 23; ++row) {
         EXPECT_EQ(screen.Row(row), rows[row - 1]) << dump_name << ", row " << row;
       }
+      // Every part in the colour the first was started in.
+      EXPECT_EQ(screen.Attribute(1, 2), 0x07) << dump_name;
     }
   }
 }

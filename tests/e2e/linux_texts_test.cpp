@@ -146,7 +146,7 @@ TEST(LinuxTexts, NamesInUtf8AreFoundAndShownAsTheirGlyphs) {
 std::string Joined(const vxtest::RunResult& result, const std::string& base) {
   std::string joined = result.File(base + ".VXC");
   for (int number = 2; result.HasFile(base + "-" + std::to_string(number) + ".VXC"); ++number) {
-    std::string seam = "~DO " + base + "-" + std::to_string(number) + ".VXC 1~\r\n";
+    std::string seam = "~+KEEP~~DO " + base + "-" + std::to_string(number) + ".VXC 1~\r\n";
     size_t at = joined.rfind(seam);
     if (at == std::string::npos) return "no seam before part " + std::to_string(number);
     joined.replace(at, seam.size(), "#\r\n");

@@ -231,7 +231,7 @@ TEST(NothingLost, VxconvKilledAtAnyMomentKeepsEveryLineItCounted) {
   std::string whole = PartsOf(run.Run());
   std::string joined = whole;
   for (int number = 2;; ++number) {
-    std::string seam = "# ~XY29,24~ ~MORE~ ~CLEAR~ ~DO OUT-" + std::to_string(number) + ".VXC 1~\r\n~CLEAR~ #\r\n";
+    std::string seam = "# ~XY29,24~ ~MORE~ ~CLEAR~ ~+KEEP~~DO OUT-" + std::to_string(number) + ".VXC 1~\r\n~CLEAR~ #\r\n";
     size_t at = joined.find(seam);
     if (at == std::string::npos) break;
     joined.replace(at, seam.size(), "# ~XY29,24~ ~MORE~ ~CLEAR~ #\r\n");

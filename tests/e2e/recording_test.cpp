@@ -22,7 +22,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// What a viewer sees of the difference: a blank shows only its background.
+// What a viewer sees of the difference: a blank shows only its background,
+// which holds bit 7 where that is a bright background.
 std::string VisibleDifferences(const vxtest::Screen& expected, const vxtest::Screen& shown) {
   std::string differences;
   for (int row = 1; row <= 25; ++row) {
@@ -37,7 +38,7 @@ std::string VisibleDifferences(const vxtest::Screen& expected, const vxtest::Scr
       size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
       bool blank = glyphs.compare(at, length, " ") == 0;
       at += length;
-      uint8_t mask = blank ? 0x70 : 0xFF;
+      uint8_t mask = !blank ? 0xFF : expected.bright_backgrounds ? 0xF0 : 0x70;
       if ((expected.Attribute(column, row) & mask) != (shown.Attribute(column, row) & mask)) {
         differences += "cell " + std::to_string(column) + "," + std::to_string(row) + "\n";
         break;
@@ -91,6 +92,57 @@ TEST(Recording, ReplayedItShowsAtEveryMarkerWhatTheScreenShowedAtThatWait) {
   vxtest::Screen last;
   ASSERT_TRUE(last.Parse(vxtest::ReadFile(directory + "/pages/page-011.dump")));
   EXPECT_EQ(vxtest::CompareScreens(last, run.screen), "") << "the last page is the screen at the end";
+}
+
+// A drawn screen in iCE colours, converted and played: the recording shows
+// its bright backgrounds at each of its pages, blinking nowhere.
+TEST(Recording, BrightBackgroundsOfADrawnScreenReplayed) {
+  if (system("command -v node >/dev/null") != 0) GTEST_SKIP() << "node is not installed";
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  std::string art = "\x1b[0m";
+  for (int row = 0; row < 30; ++row) {
+    for (int colour = 0; colour < 8; ++colour) {
+      art += "\x1b[0;5;3" + std::to_string(7 - colour) + ";4" + std::to_string(colour) + "m" + "\xdb\xb1 ";
+      art += "\x1b[0;3" + std::to_string(colour) + "m" + std::to_string(row % 10) + "     ";
+    }
+    art += "\r\n";
+  }
+  art += std::string("\x1a") + "SAUCE00" + std::string(83, ' ') + std::string(4, '\0') + "\x01\x01" + "P" +
+         std::string(1, '\0') + std::string(7, '\0') + "\x01" + "IBM VGA" + std::string(15, '\0');
+  ASSERT_EQ(art.size() - art.rfind("SAUCE00"), 128u);
+  vxtest::WriteFile(directory + "/ICE.ANS", art);
+  vxtest::RunResult converted = vxtest::ScriptRun().Program("vxconv").In(directory).Arguments({"ICE.ANS", "ICE.VXC"}).Run();
+  ASSERT_EQ(converted.exit_code, 0) << converted.screen.Text();
+  vxtest::RunResult run = vxtest::ScriptRun()
+                              .In(directory)
+                              .Arguments({"ICE", "7", "X"})
+                              .Keys("xx")
+                              .Setting("VELTRAX_RECORD=" + directory + "/run.cast")
+                              .Setting("VELTRAX_PAGES=" + directory + "/pages")
+                              .Run();
+  ASSERT_EQ(run.exit_code, 0) << run.screen.Text();
+  std::string replay = "cd " + vxtest::ShellQuote(directory) + " && VELTRAX_NODE_MODULES=" +
+                       vxtest::ShellQuote(NodeModules()) + " node " +
+                       vxtest::ShellQuote(std::string(VELTRAX_SOURCE_DIR) + "/web/test/replay.mjs") +
+                       " run.cast replayed > replayed.list";
+  ASSERT_EQ(system(replay.c_str()), 0);
+  std::vector<std::string> markers = Lines(vxtest::ReadFile(directory + "/replayed.list"));
+  ASSERT_EQ(markers.size(), 2u);
+  for (size_t i = 0; i < markers.size(); ++i) {
+    vxtest::Screen replayed;
+    vxtest::Screen page;
+    ASSERT_TRUE(replayed.Parse(vxtest::ReadFile(directory + "/replayed/" + markers[i].substr(0, markers[i].find('\t')))));
+    char page_name[64];
+    std::snprintf(page_name, sizeof page_name, "/pages/page-%03zu.dump", i + 1);
+    ASSERT_TRUE(page.Parse(vxtest::ReadFile(directory + page_name)));
+    EXPECT_TRUE(page.bright_backgrounds);
+    EXPECT_TRUE(replayed.bright_backgrounds);
+    EXPECT_EQ(VisibleDifferences(page, replayed), "") << markers[i];
+  }
+  // Bright, not blinking: SGR 100-107 after the dark background, no SGR 5.
+  std::string cast = vxtest::ReadFile(directory + "/run.cast");
+  EXPECT_NE(cast.find(";40;100m"), std::string::npos);
+  EXPECT_EQ(cast.find("[0;5;"), std::string::npos);
 }
 
 TEST(Recording, TheHeaderTheEventsAndTheMarkers) {

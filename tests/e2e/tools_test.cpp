@@ -71,14 +71,26 @@ std::string NumberedText(int count) {
   return text;
 }
 
-// The script of `lines`: a page break after every 22nd.
+// The script of `lines` (no marks among them): a page break after every 22nd.
+// A line of 80 characters ends the literal text before its line end, which
+// would add a row after the one its wrap began; the next line begins it
+// again, or a fixed line goes without the "#" that would end it.
 std::string Script(const std::vector<std::string>& lines) {
   std::string script = kOpening;
+  bool open = true;
+  auto fixed = [&](const std::string& line) { script += open ? line : line.substr(1); };
   for (size_t i = 0; i < lines.size(); ++i) {
-    script += lines[i] + "\r\n";
-    if ((i + 1) % 22 == 0) script += kPageBreak;
+    if (!open) script += "#";
+    bool fills = lines[i].size() == 80;
+    script += lines[i] + (fills ? "#" : "") + "\r\n";
+    open = !fills;
+    if ((i + 1) % 22 == 0) {
+      fixed(kPageBreak);
+      open = true;
+    }
   }
-  return script + kClosing;
+  fixed(kClosing);
+  return script;
 }
 
 std::vector<std::string> NumberedLines(int count) {

@@ -81,7 +81,8 @@ const Case kCases[] = {
      }},
     {"numbers of the screen commands",
      "~XY10 ,5~~XY10~~XY000010,5~~XY266,5~~XY10,5,3~~XY0,26~~COLOR~~COLOR256~~COLOR-1~~BCOLOR14~"
-     "~BCOLOR$x~~ASCII321~~BACK RED~~XY 10, 5~~COLOR20~~ASCII7~",
+     "~BCOLOR$x~~ASCII321~~BACK RED~~XY 10, 5~~COLOR20~~ASCII7~"
+     "~+GLYPH321~~+GLYPH13~~+KEY~~+ICE~~+BLINK~~+KEEP~~+kEY~",
      {
          {"number-argument",
           "S.VXC:1:1: warning: ~XY: column \"10 \" is not a number (the blank at 3): the cursor stays where it is"},
@@ -100,13 +101,18 @@ const Case kCases[] = {
          {"number-argument", "S.VXC:1:62: warning: ~COLOR 256 is taken as 0: the text turns black"},
          {"number-argument", "S.VXC:1:72: warning: ~COLOR -1 is taken as 255: the text turns blinking white"},
          {"number-argument",
-          "S.VXC:1:81: warning: ~BCOLOR 14 is taken as 6 (backgrounds are 0 to 7): the background turns brown"},
+          "S.VXC:1:81: warning: ~BCOLOR 14 is taken as 6 (backgrounds are 0 to 7; after ~+ICE~ a blinking ~COLOR "
+          "shows bright ones): the background turns brown"},
          {"number-argument",
           "S.VXC:1:91: warning: ~BCOLOR \"$x\" is not a number (\"x\" at 2): the background turns black"},
          {"number-argument", "S.VXC:1:101: warning: ~ASCII 321 is taken as 65: it writes the character of code 65"},
          {"back-has-no-effect",
           "S.VXC:1:111: warning: ~BACK never changes the background (its argument cannot hold the \"~\" of a colour "
           "word): use ~BCOLOR"},
+         {"number-argument", "S.VXC:1:148: warning: ~+GLYPH 321 is taken as 65: it shows the character of code 65"},
+         {"unknown-command",
+          "S.VXC:1:196: warning: \"~+kEY~\" is no command (letter case): write \"~+KEY~\"; ~+KEY~ is written "
+          "\"~+KEY~\", \"~+Key~\" or \"~+key~\""},
      }},
     {"~CENTER marks one place off",
      "~CENTER5 <Hello>~~CENTER12<Hello>~~CENTER 12 <Hello>~~CENTER12  <Hello>~~CENTER5<Hello>~\r\n"

@@ -82,6 +82,7 @@ struct Cells {
   uint8_t attributes[25][80];
   int cursor_column = 1;
   int cursor_row = 1;
+  bool bright = false;  // the dump's line "bright backgrounds"
 };
 
 Cells Filled(uint8_t byte, uint8_t attribute) {
@@ -121,7 +122,8 @@ std::string DumpText(const Cells& cells) {
     }
     text += '\n';
   }
-  return text + "cursor " + std::to_string(cells.cursor_column) + " " + std::to_string(cells.cursor_row) + "\n";
+  return text + "cursor " + std::to_string(cells.cursor_column) + " " + std::to_string(cells.cursor_row) + "\n" +
+         (cells.bright ? "bright backgrounds\n" : "");
 }
 
 // The code-page-437 bytes of UTF-8 text made of that code page's characters.
@@ -167,7 +169,7 @@ uint32_t ExpectedPixel(const Cells& cells, int x, int y, bool cursor = false) {
   const uint8_t bits = SystemGlyphs().rows[byte][line];
   bool set = dot < 8 ? (bits >> (7 - dot) & 1) != 0 : byte >= 192 && byte <= 223 && (bits & 1) != 0;
   if (cursor && column == cells.cursor_column - 1 && row == cells.cursor_row - 1 && (line == 13 || line == 14)) set = true;
-  return set ? kVga[attribute & 15] : kVga[attribute >> 4 & 7];
+  return set ? kVga[attribute & 15] : kVga[(attribute >> 4 & 7) | (cells.bright && (attribute & 0x80) ? 8 : 0)];
 }
 
 struct Picture {
@@ -263,6 +265,27 @@ TEST_F(Vxpic, PngIsTheFontsGlyphsInTheirColours) {
   result = RunVxpic({"--cursor", "-o", "cursor.png", "page.dump"}, {{"page.dump", DumpText(cells)}});
   ASSERT_EQ(result.exit_code, 0) << result.standard_error;
   EXPECT_EQ(PageDifferences(ReadPng(result.directory + "/cursor.png"), cells, true), "");
+}
+
+// With the dump's line "bright backgrounds" the blink bit is a bright
+// background, in every format the picture takes.
+TEST_F(Vxpic, BrightBackgroundsAsTheDumpSays) {
+  Cells cells = EveryCodeAndColour();
+  cells.bright = true;
+  for (const char* picture : {"page.png", "page.svg"}) {
+    vxtest::RunResult result = RunVxpic({"-o", picture, "page.dump"}, {{"page.dump", DumpText(cells)}});
+    ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+    std::string png = picture;
+    if (png.ends_with(".svg")) {
+      png = "rendered.png";
+      ASSERT_EQ(Tool("/usr/bin/rsvg-convert", {"-o", png, picture}, result.directory).exit_code, 0);
+    }
+    EXPECT_EQ(PageDifferences(ReadPng(result.directory + "/" + png), cells), "") << picture;
+  }
+  // A line after it is no dump's.
+  vxtest::RunResult result = RunVxpic({"page.dump"}, {{"page.dump", DumpText(cells) + "more\n"}});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.standard_error, "vxpic: page.dump:52: more text after the cursor line (not a Veltrax screen dump)\n");
 }
 
 TEST_F(Vxpic, NinthColumnRepeatsTheEighthOnlyForTheLineDrawingCodes) {
@@ -847,14 +870,14 @@ TEST_F(Vxpic, CommandLine) {
       {{}, "vxpic: no screen dump named: see vxpic --help\n"},
       {{"--svg"}, "vxpic: no screen dump named: see vxpic --help\n"},
       {{"--frobnicate", "a.dump"}, "vxpic: --frobnicate: unknown option: see vxpic --help\n"},
-      {{"--png", "--svg", "a.dump"}, "vxpic: --svg: only one of --png, --svg and --pdf: see vxpic --help\n"},
+      {{"--png", "--svg", "a.dump"}, "vxpic: --svg: only one of --png, --svg, --pdf, --ans and --bin: see vxpic --help\n"},
       {{"--pdf"}, "vxpic: --pdf: needs the name of the PDF file: see vxpic --help\n"},
       {{"-o", "x.png", "--pdf", "y.pdf", "a.dump"}, "vxpic: --pdf: names the output, and so does -o: see vxpic --help\n"},
       {{"-o", "x.png", "a.dump", "b.dump"},
        "vxpic: -o names the picture of one dump, but 2 are named: see vxpic --help\n"},
       {{"--font"}, "vxpic: --font: needs the name of a PSF font: see vxpic --help\n"},
       {{"--pdf", "x.pdf", "a.dump", "--title"}, "vxpic: --title: needs the title of the PDF: see vxpic --help\n"},
-      {{"--title", "Show", "a.dump"}, "vxpic: --title: only a PDF has a title: see vxpic --help\n"},
+      {{"--title", "Show", "a.dump"}, "vxpic: --title: only a PDF and art have a title: see vxpic --help\n"},
   };
   for (const Case& c : kCases) {
     result = RunVxpic(c.arguments, {});

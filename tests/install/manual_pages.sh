@@ -20,9 +20,15 @@ for page in "$@"; do
   fi
 done
 rendered=$(man -l "$source_dir/man/veltrax.1" | col -b)
-# The last column of each row of the command table names the command.
+# The last column of each row of the command table names the command; the
+# extensions' rows say so after it.
 names=$(sed -n 's/.*"\(~[^"]*\)"},  *\/\/ [0-9]*$/\1/p' "$source_dir/language/command_table.h")
 [ "$(wc -l <<<"$names")" -eq 37 ] || { echo "command table not read"; exit 1; }
+extensions=$(sed -n 's/.*"\(~+[^"]*\)", *Origin::kExtension},  *\/\/ [0-9]*$/\1/p' "$source_dir/language/command_table.h")
+[ "$(wc -l <<<"$extensions")" -eq "$(sed -n 's/.*kExtensionCount = \([0-9]*\);/\1/p' "$source_dir/language/command_table.h")" ] ||
+  { echo "the extensions of the command table not read"; exit 1; }
+names="$names
+$extensions"
 while read -r name; do
   if ! grep -qF -- "$name" <<<"$rendered"; then
     echo "veltrax.1 does not describe $name"

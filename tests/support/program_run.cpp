@@ -41,7 +41,11 @@ bool Screen::Parse(const std::string& dump) {
     }
   }
   if (!next_line(&line)) return false;
-  return sscanf(line.c_str(), "cursor %d %d", &cursor_column, &cursor_row) == 2;
+  if (sscanf(line.c_str(), "cursor %d %d", &cursor_column, &cursor_row) != 2) return false;
+  bright_backgrounds = false;
+  if (position == dump.size()) return true;
+  bright_backgrounds = next_line(&line) && line == "bright backgrounds";
+  return bright_backgrounds && position == dump.size();
 }
 
 std::string Screen::Row(int row) const {
@@ -52,7 +56,8 @@ std::string Screen::Row(int row) const {
 
 std::string Screen::Text() const {
   std::vector<std::string> trimmed;
-  for (int row = 1; row <= 25; ++row) trimmed.push_back(Row(row));
+  // A program that died before its dump has no rows: nothing to tell then.
+  for (int row = 1; row <= static_cast<int>(rows.size()); ++row) trimmed.push_back(Row(row));
   while (!trimmed.empty() && trimmed.back().empty()) trimmed.pop_back();
   std::string text;
   for (size_t i = 0; i < trimmed.size(); ++i) {

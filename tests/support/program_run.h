@@ -19,6 +19,7 @@ struct Screen {
   uint8_t attributes[25][80] = {};
   int cursor_column = 0;
   int cursor_row = 0;
+  bool bright_backgrounds = false;  // the dump's optional line after the cursor's
 
   bool Parse(const std::string& dump);
   // Row `row` (1-based) without its trailing blanks.

@@ -49,6 +49,7 @@ Screen ScreenExpectation::Build() const {
   }
   screen.cursor_column = cursor_column;
   screen.cursor_row = cursor_row;
+  screen.bright_backgrounds = bright_backgrounds;
   return screen;
 }
 
@@ -73,6 +74,10 @@ std::string CompareScreens(const Screen& shown, const Screen& expected) {
     }
   }
   if (other > kAttributesShown) differences += std::to_string(other) + " cells of other attributes in all\n";
+  if (shown.bright_backgrounds != expected.bright_backgrounds) {
+    differences += std::string("backgrounds ") + (shown.bright_backgrounds ? "bright" : "blinking") + ", expected " +
+                   (expected.bright_backgrounds ? "bright" : "blinking") + "\n";
+  }
   if (shown.cursor_column != expected.cursor_column || shown.cursor_row != expected.cursor_row) {
     differences += "cursor " + std::to_string(shown.cursor_column) + "," + std::to_string(shown.cursor_row) +
                    ", expected " + std::to_string(expected.cursor_column) + "," +
@@ -89,7 +94,7 @@ void RunScreenCases(std::span<const ScreenCase> cases, const std::string& openin
       continue;
     }
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
-    ScreenExpectation expected{c.rows, c.spans, c.fill, c.cursor_column, c.cursor_row};
+    ScreenExpectation expected{c.rows, c.spans, c.fill, c.cursor_column, c.cursor_row, c.bright_backgrounds};
     EXPECT_EQ(CompareScreens(result.screen, expected), "") << c.name;
   }
 }

@@ -36,6 +36,7 @@ struct ScreenExpectation {
   uint8_t fill = 0x07;
   int cursor_column = 1;
   int cursor_row = 24;
+  bool bright_backgrounds = false;
 
   Screen Build() const;
 };
@@ -61,6 +62,7 @@ struct ScreenCase {
   int cursor_row = 24;
   std::string keys = "";
   int exit_code = 0;
+  bool bright_backgrounds = false;  // the blink bit shows a bright background (~+ICE~)
 };
 
 // Each case's script runs after `opening`; ~CLEAR~ wipes the loading line,

@@ -149,12 +149,14 @@ std::string CompareWithDump(const TerminalScreen& terminal, const Screen& dump) 
     for (int column = 1; column <= 80 && column <= static_cast<int>(cells.size()); ++column) {
       const TerminalCell& cell = cells[static_cast<size_t>(column - 1)];
       uint8_t attribute = dump.Attribute(column, row);
-      int background = (attribute >> 4) & 7;
+      // Bit 7 is blinking, or a bright background where the dump says so.
+      int background = dump.bright_backgrounds ? attribute >> 4 : (attribute >> 4) & 7;
+      bool blinks = (attribute & 0x80) != 0 && !dump.bright_backgrounds;
       int shown_background = cell.background < 0 ? 0 : cell.background;
       bool blank = cell.glyph == " " || cell.glyph == "\xc2\xa0";
       bool same = shown_background == background;
       if (!blank) {
-        same = same && cell.foreground == (attribute & 15) && cell.blink == ((attribute & 0x80) != 0);
+        same = same && cell.foreground == (attribute & 15) && cell.blink == blinks;
       }
       if (!same) {
         differences << "cell " << column << "," << row << " '" << cell.glyph << "': terminal fg " << cell.foreground

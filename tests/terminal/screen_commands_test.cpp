@@ -31,11 +31,19 @@ const char kScreenScript[] =
     "~XY1,25~~BCOLOR4~~COLOR11~#bottom row, then a scroll in red#@"
     "~BCOLOR0~~COLOR7~~CENTER22 <" "22 characters of text" ">~";
 
+// Bright backgrounds, shown bright with 24-bit colour and with SGR 100-107,
+// nothing blinking; switched off again, the same cells blink.
+const char kBrightScript[] =
+    "~BCOLOR0~~CLEAR~~+ICE~~BCOLOR1~~COLOR30~#yellow on light blue#~BCOLOR7~~COLOR16~#black on white#"
+    "~XY1,3~~BCOLOR4~~COLOR31~#        a bright blank run        #~XY1,5~~BCOLOR0~~COLOR23~#dark grey#";
+
 TEST(TerminalScreenCommands, ColoursAndCursorAsTheDumpHasThem) {
   REQUIRE_TMUX();
   const vxtest::ScriptRun kRuns[] = {
       vxtest::ScriptRun(kScreenScript),
       vxtest::ScriptRun("~BCOLOR1~~HISTORY~#goes on below#~CENTER15 <in light red>~"),
+      vxtest::ScriptRun(kBrightScript),
+      vxtest::ScriptRun(std::string(kBrightScript) + "~+BLINK~"),
   };
   for (const vxtest::ScriptRun& run : kRuns) {
     vxtest::Screen expected = HeadlessScreen(run);

@@ -51,6 +51,14 @@ const Case kCases[] = {
     {"~PRINT N~", {37}},          {"~PRINT~", {}},            {"~~", {}},
     {"x", {}},                    {"#", {}},                  {"^", {}},
     {"@", {}},                    {"~", {}},
+    // The extensions, and near misses of them that stay comments.
+    {"~+KEY~", {38}},             {"~+Key~", {38}},           {"~+key~", {38}},
+    {"~+kEY~", {}},               {"~+KEY ~", {}},            {"~KEY~", {}},
+    {"~+ICE~", {39}},             {"~+ice~", {39}},           {"~+BLINK~", {40}},
+    {"~+GLYPH13~", {41}},         {"~+glyph~", {41}},         {"~+GLYPHS~", {41}},
+    {"~+ GLYPH13~", {}},          {"~+KEEP~", {42}},          {"~+KEEP 1~", {}},
+    {"~+~", {}},                  {"~++KEY~", {}},            {"~+END~", {43}},
+    {"~+End~", {43}},             {"~+ENDS~", {}},
 };
 
 TEST(CommandTable, EntriesThatHoldForEachToken) {
@@ -72,6 +80,19 @@ TEST(CommandTable, EveryFormSelectsItsOwnEntryOnly) {
         EXPECT_EQ(matches, (std::vector<int>{5, 6})) << token;
       }
     }
+  }
+}
+
+// The language is its 37 commands; the extensions come after them, each
+// written "~+" and a word, so that no token of the language can hold one.
+TEST(CommandTable, TheLanguageThenItsExtensions) {
+  ASSERT_EQ(language::kLanguageCommandCount, 37u);
+  ASSERT_EQ(language::kCommandCount, 37u + language::kExtensionCount);
+  for (size_t i = 0; i < language::kCommandCount; ++i) {
+    const language::CommandEntry& entry = language::kCommandTable[i];
+    bool extension = i >= language::kLanguageCommandCount;
+    EXPECT_EQ(entry.origin == language::Origin::kExtension, extension) << entry.name.text;
+    EXPECT_EQ(std::string(entry.name.text).rfind("~+", 0) == 0, extension) << entry.name.text;
   }
 }
 

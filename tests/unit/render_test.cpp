@@ -76,6 +76,35 @@ TEST(Render, OneFrameByteForByte) {
       {"blinking light red",
        [](Synced& t) { screen::Write(t.screen, 0x8C, 'X'); },
        "\x1b[0;5;91;40mX"},
+      {"with bright backgrounds the blink bit is a bright background, after its dark one for older terminals",
+       [](Synced& t) {
+         t.screen.bright_backgrounds = 1;
+         screen::Write(t.screen, 0x9E, 'A');
+       },
+       "\x1b[0;93;44;104mA"},
+      {"a bright background in 24-bit colour",
+       [](Synced& t) {
+         t.screen.bright_backgrounds = 1;
+         screen::Write(t.screen, 0xC0, 'c');
+       },
+       "\x1b[0;38;2;0;0;0;48;2;255;85;85mc", kFull, kTrueColour},
+      {"the mode switched on: a blinking cell shown again as a bright background, and no black blank erased",
+       [](Synced& t) {
+         screen::Write(t.screen, 0x87, std::string(9, ' '));
+         screen::Write(t.screen, 0x8C, 'X');
+         Frame(t.screen, t.shadow);
+         t.screen.bright_backgrounds = 1;
+       },
+       "\x1b[1;1H\x1b[0;37;40;100m         \x1b[0;91;40;100mX"},
+      {"and switched off again: blinking, and the black blanks erased",
+       [](Synced& t) {
+         t.screen.bright_backgrounds = 1;
+         screen::Write(t.screen, 0x87, std::string(9, ' '));
+         screen::Write(t.screen, 0x8C, 'X');
+         Frame(t.screen, t.shadow);
+         t.screen.bright_backgrounds = 0;
+       },
+       "\x1b[1;1H\x1b[0;5;37;40m\x1b[9X\x1b[1;10H\x1b[0;5;91;40mX"},
       {"the colour changes between two cells, not for a blank in the same background",
        [](Synced& t) {
          screen::Write(t.screen, screen::kRed, 'r');

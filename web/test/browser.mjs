@@ -14,7 +14,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { findChromium, requirePackage } from "./modules.mjs";
-import { kColumns, kRows, kVgaPalette, parseDump, replayMarkers } from "./replay.mjs";
+import { backgroundOf, kColumns, kRows, kVgaPalette, parseDump, replayMarkers } from "./replay.mjs";
 
 const kTimeLimitSeconds = 150;
 const kSettleMilliseconds = 10000;  // for a screen to show after a click
@@ -164,7 +164,7 @@ function screenDifferences(cells, expected) {
       const glyph = expected.glyphs[row][column];
       const attribute = expected.attributes[row][column];
       const foreground = kVgaPalette[attribute & 15];
-      const background = kVgaPalette[(attribute >> 4) & 7];
+      const background = kVgaPalette[backgroundOf(attribute, expected.brightBackgrounds)];
       const painted = kCanvasGlyphs.has(glyph.codePointAt(0));
       const shownGlyph = painted ? " " : glyph;
       if (cell.glyph !== shownGlyph) {
@@ -186,7 +186,7 @@ function screenDifferences(cells, expected) {
       if (cssColour(cell.colour) !== foreground) {
         differences.push(`${place}: "${glyph}" in ${cssColour(cell.colour)} where ${foreground} was expected`);
       }
-      if (cell.blink !== ((attribute & 0x80) !== 0)) {
+      if (cell.blink !== ((attribute & 0x80) !== 0 && !expected.brightBackgrounds)) {
         differences.push(`${place}: "${glyph}" ${cell.blink ? "blinks" : "does not blink"} against the attribute ${attribute.toString(16)}`);
       }
     }

@@ -94,6 +94,13 @@ const kCases = [
     },
   },
   {
+    name: "bright backgrounds and a silent wait", args: ["ICE", "7", "X"], keys: "x",
+    scripts: {
+      "ICE.VXC": "~+ICE~~BCOLOR1~~CLEAR~~COLOR30~#yellow on light blue#@~BCOLOR4~~COLOR16~#black on light red#@" +
+        "~+GLYPH13~~+KEY~~COLOR12~~BCOLOR0~~XY72,25~#bottom#~+GLYPH33~",
+    },
+  },
+  {
     name: "timing: pauses, tones, the date", args: ["TIME", "7", "X"], keys: "", atLeastMs: 900,
     scripts: { "TIME.VXC": "#a pause#~PAUSE400~@~SOUND440,250~~SOUND10,100~~SOUND523,150~#tones# ~DATE~" },
     tones: [[440, 250], [523, 150]],
@@ -172,26 +179,28 @@ try {
   }
 
   // The canvas at scale 1 is vxpic's picture of the same screen, cursor
-  // included, blinking text in its visible phase.
-  if (!options.touch) {
-    const folder = makeFolder(kCases.find((c) => c.name === "colours and blinking").scripts);
-    const args = ["PAINT", "7", "X"];
+  // included, blinking text in its visible phase, bright backgrounds bright.
+  for (const [caseName, args, keys] of options.touch ? [] : [["colours and blinking", ["PAINT", "7", "X"], ""],
+    ["bright backgrounds and a silent wait", ["ICE", "7", "X"], "x"]]) {
+    const folder = makeFolder(kCases.find((c) => c.name === caseName).scripts);
     const path = writePage(vxweb, folder, args);
     const record = await openPage(browser, path, options.withoutJspi);
+    if (keys !== "") await runInPage(record, keys);
     await waitForState(record.page, ["ended"]);
     const dump = await record.page.evaluate(() => window.veltrax.dump());
-    const dumpPath = join(folder.root, "paint.dump");
+    const stem = args[0].toLowerCase();
+    const dumpPath = join(folder.root, `${stem}.dump`);
     writeFileSync(dumpPath, dump);
-    const picture = spawnSync(vxpic, ["--cursor", dumpPath, "-o", join(folder.root, "paint.png")], { encoding: "utf8" });
-    check(picture.status === 0, `vxpic drew the page's dump: ${picture.stderr}`);
+    const picture = spawnSync(vxpic, ["--cursor", dumpPath, "-o", join(folder.root, `${stem}.png`)], { encoding: "utf8" });
+    check(picture.status === 0, `vxpic drew the page's dump of ${caseName}: ${picture.stderr}`);
     let shot = null;
     for (let tries = 0; tries < 10 && shot === null; tries += 1) {
       await record.page.waitForFunction(() => document.getElementById("screen").dataset.phase === "visible", { polling: 5 });
       const taken = await (await record.page.$("#screen")).screenshot({ type: "png" });
       if (await record.page.evaluate(() => document.getElementById("screen").dataset.phase === "visible")) shot = taken;
     }
-    writeFileSync(join(options.artifacts, `${shots}.png`), shot);
-    const expected = readFileSync(join(folder.root, "paint.png"));
+    writeFileSync(join(options.artifacts, stem === "paint" ? `${shots}.png` : `${shots}-${stem}.png`), shot);
+    const expected = readFileSync(join(folder.root, `${stem}.png`));
     const compare = await browser.newPage();
     const difference = await compare.evaluate(async (one, two) => {
       const pixels = async (base64) => {
@@ -214,7 +223,7 @@ try {
       }
       return differing === 0 ? "" : `${differing} pixels differ`;
     }, Buffer.from(shot).toString("base64"), expected.toString("base64"));
-    check(difference === "", `the canvas is vxpic's picture pixel for pixel (${mode}): ${difference}`);
+    check(difference === "", `the canvas of ${caseName} is vxpic's picture pixel for pixel (${mode}): ${difference}`);
     await compare.close();
     await record.context.close();
   }

@@ -10,8 +10,10 @@
 // A dump is 25 rows of 80 glyphs (UTF-8, trailing blanks kept), 25 rows of
 // 160 hex digits (the attribute byte of each cell: foreground 0-15 in text
 // mode order, background 0-7 in bits 4-6, blink in bit 7) and
-// "cursor COLUMN ROW", 1-based. A terminal shows only the background of a
-// blank cell, so visibleDifferences compares blank cells by that alone.
+// "cursor COLUMN ROW", 1-based; then "bright backgrounds" where bit 7 is a
+// bright background, which a screen with one shows. A terminal shows only the
+// background of a blank cell, so visibleDifferences compares blank cells by
+// that alone.
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -80,10 +82,15 @@ function colourMode(cell, foreground) {
 
 // The attribute byte of a cell. A bright background has no place of its own
 // in the byte: it sets bit 7, as the VGA does with blinking switched off.
-function attributeOf(cell) {
+function coloursOf(cell) {
   let foreground = textColour(colourMode(cell, true), cell.getFgColor(), 7);
   let background = textColour(colourMode(cell, false), cell.getBgColor(), 0);
   if (cell.isInverse()) [foreground, background] = [background, foreground];
+  return { foreground, background };
+}
+
+function attributeOf(cell) {
+  const { foreground, background } = coloursOf(cell);
   const blink = cell.isBlink() || background > 7 ? 0x80 : 0;
   return blink | ((background & 7) << 4) | (foreground & 15);
 }
@@ -98,6 +105,7 @@ export function screenDump(terminal) {
   const glyphRows = [];
   const attributeRows = [];
   const cell = buffer.getNullCell();
+  let bright = false;
   for (let row = 0; row < kRows; row += 1) {
     const line = buffer.getLine(buffer.baseY + row);
     let glyphs = "";
@@ -106,13 +114,15 @@ export function screenDump(terminal) {
       line.getCell(column, cell);
       glyphs += cell.getChars() === "" ? " " : cell.getChars();
       attributes += hex2(attributeOf(cell));
+      bright ||= coloursOf(cell).background > 7;
     }
     glyphRows.push(glyphs);
     attributeRows.push(attributes);
   }
   const column = Math.min(buffer.cursorX, kColumns - 1) + 1;
   const row = buffer.cursorY + 1;
-  return [...glyphRows, ...attributeRows, `cursor ${column} ${row}`, ""].join("\n");
+  const mode = bright ? ["bright backgrounds"] : [];
+  return [...glyphRows, ...attributeRows, `cursor ${column} ${row}`, ...mode, ""].join("\n");
 }
 
 // The events of an asciicast version 2 recording.
@@ -165,7 +175,13 @@ export function parseDump(dump) {
   if (glyphs.some((row) => row.length !== kColumns) || attributes.some((row) => row.some(Number.isNaN))) {
     throw new Error("not a screen dump");
   }
-  return { glyphs, attributes, cursor: [Number(cursor[1]), Number(cursor[2])] };
+  const brightBackgrounds = lines[2 * kRows + 1] === "bright backgrounds";
+  return { glyphs, attributes, cursor: [Number(cursor[1]), Number(cursor[2])], brightBackgrounds };
+}
+
+// The background a cell shows: 0-7, or 0-15 where bit 7 is a bright background.
+export function backgroundOf(attribute, brightBackgrounds) {
+  return brightBackgrounds ? attribute >> 4 : (attribute >> 4) & 7;
 }
 
 // What a viewer would see differ between two dumps, one line each: glyphs,
@@ -182,7 +198,7 @@ export function visibleDifferences(expectedDump, actualDump) {
         differences.push(`${place}: "${actual.glyphs[row][column]}" where "${glyph}" was expected`);
         continue;
       }
-      const mask = glyph === " " ? 0x70 : 0xff;
+      const mask = glyph !== " " ? 0xff : expected.brightBackgrounds ? 0xf0 : 0x70;
       const want = expected.attributes[row][column] & mask;
       const got = actual.attributes[row][column] & mask;
       if (want !== got) differences.push(`${place}: attribute ${hex2(got)} where ${hex2(want)} was expected`);

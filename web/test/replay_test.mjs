@@ -18,7 +18,7 @@ function cast(events) {
 
 // The expected dump: blank light grey on black, with `cells` placed on it:
 // [column, row, text, attribute], 1-based.
-function expectedDump(cells, cursor) {
+function expectedDump(cells, cursor, bright = false) {
   const glyphs = Array.from({ length: 25 }, () => Array(80).fill(" "));
   const attributes = Array.from({ length: 25 }, () => Array(80).fill(0x07));
   for (const [column, row, text, attribute] of cells) {
@@ -28,7 +28,8 @@ function expectedDump(cells, cursor) {
     });
   }
   const hex = (row) => row.map((byte) => byte.toString(16).padStart(2, "0")).join("");
-  return [...glyphs.map((row) => row.join("")), ...attributes.map(hex), `cursor ${cursor[0]} ${cursor[1]}`, ""].join("\n");
+  const mode = bright ? ["bright backgrounds"] : [];
+  return [...glyphs.map((row) => row.join("")), ...attributes.map(hex), `cursor ${cursor[0]} ${cursor[1]}`, ...mode, ""].join("\n");
 }
 
 const kCases = [
@@ -60,6 +61,14 @@ const kCases = [
     output: "\x1b[38;2;170;85;0mt\x1b[38;2;85;255;255;48;2;0;0;170mu\x1b[0;38;5;196mv\x1b[0;30;104mw",
     cells: [[1, 1, "t", 0x06], [2, 1, "u", 0x1b], [3, 1, "v", 0x04], [4, 1, "w", 0x90]],
     cursor: [5, 1],
+    bright: true,
+  },
+  {
+    name: "bright backgrounds after their dark ones, as the renderer sends them, and a blank of one",
+    output: "\x1b[0;93;44;104mA\x1b[0;37;41;101m \x1b[0;37;40m ",
+    cells: [[1, 1, "A", 0x9e], [2, 1, " ", 0xc7], [3, 1, " ", 0x07]],
+    cursor: [4, 1],
+    bright: true,
   },
   {
     name: "code page 437 glyphs, a bell that shows nothing, a full row with the cursor kept on it",
@@ -82,7 +91,7 @@ test("the screen at a marker, cell by cell", async (t) => {
     await t.test(kase.name, async () => {
       const screens = await replayMarkers(cast([[0.1, "o", kase.output], [0.2, "m", "here"]]));
       assert.equal(screens.length, 1);
-      const expected = expectedDump(kase.cells, kase.cursor);
+      const expected = expectedDump(kase.cells, kase.cursor, kase.bright);
       assert.deepEqual(visibleDifferences(expected, screens[0].dump), []);
       assert.equal(screens[0].dump, expected);
     });
@@ -110,6 +119,10 @@ test("blank cells differ by their background only", () => {
     { dump: expectedDump([[1, 1, "A", 0x1e]], [3, 2]), differences: ["cursor at 3, 2 where 1, 1 was expected"] },
   ];
   for (const { dump, differences } of cases) assert.deepEqual(visibleDifferences(base, dump), differences);
+  // Where bit 7 is a bright background, a blank shows it.
+  const bright = expectedDump([[1, 1, " ", 0x9e]], [1, 1], true);
+  assert.deepEqual(visibleDifferences(bright, expectedDump([[1, 1, " ", 0x1e]], [1, 1])),
+    ["column 1, row 1: attribute 10 where 90 was expected"]);
   assert.throws(() => parseDump("not a dump"), /not a screen dump/);
 });
 

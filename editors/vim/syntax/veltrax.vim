@@ -28,6 +28,25 @@ syn match veltraxMark /\~/ contained
 " the table, so that ~IF NOT wins over ~IF as the table has it.
 syn region veltraxUnknown matchgroup=veltraxMark start=/\~/ end=/\~/ contained contains=veltraxAfterEnd
 
+" +END
+syn match veltraxCommand_extensionend /\~\%(+END\|+End\|+end\)\~/ contained contains=veltraxMark
+
+" +KEEP
+syn match veltraxCommand_extensionkeep /\~\%(+KEEP\|+Keep\|+keep\)\~/ contained contains=veltraxMark
+
+" +GLYPH
+syn region veltraxToken matchgroup=veltraxMark start=/\~\ze\%(+GLYPH\|+Glyph\|+glyph\)/ end=/\~/ keepend contained contains=veltraxCommand_extensionglyph,veltraxNumber,veltraxAfterEnd
+syn match veltraxCommand_extensionglyph /\~\@1<=\%(+GLYPH\|+Glyph\|+glyph\)/ contained
+
+" +BLINK
+syn match veltraxCommand_extensionblink /\~\%(+BLINK\|+Blink\|+blink\)\~/ contained contains=veltraxMark
+
+" +ICE
+syn match veltraxCommand_extensionice /\~\%(+ICE\|+Ice\|+ice\)\~/ contained contains=veltraxMark
+
+" +KEY
+syn match veltraxCommand_extensionkey /\~\%(+KEY\|+Key\|+key\)\~/ contained contains=veltraxMark
+
 " PRINT
 syn region veltraxToken matchgroup=veltraxMark start=/\~\ze\%(PRINT\|Print\|print\) / end=/\~/ keepend contained contains=veltraxCommand_print,veltraxAfterEnd
 syn match veltraxCommand_print /\~\@1<=\%(PRINT\|Print\|print\) / contained nextgroup=veltraxBadName_line,veltraxVariable_line,veltraxText_line
@@ -189,7 +208,7 @@ syn match veltraxSeparator_blank / :/ contained nextgroup=veltraxArguments_run
 syn match veltraxSeparator_colon /:/ contained nextgroup=veltraxArguments_run
 syn match veltraxArguments_run /[^~\x1a]*/ contained
 
-syn cluster veltraxScript contains=veltraxComment,veltraxLineBreak,veltraxLiteral,veltraxAfterEnd,veltraxUnknown,veltraxToken,veltraxHeader,veltraxFileName,veltraxCommand_history,veltraxCommand_clear,veltraxCommand_magenta,veltraxCommand_yellow,veltraxCommand_cyan,veltraxCommand_black,veltraxCommand_white,veltraxCommand_green,veltraxCommand_blue,veltraxCommand_red,veltraxCommand_dos,veltraxCommand_halt,veltraxCommand_more,veltraxCommand_date,veltraxCommand_time
+syn cluster veltraxScript contains=veltraxComment,veltraxLineBreak,veltraxLiteral,veltraxAfterEnd,veltraxUnknown,veltraxToken,veltraxHeader,veltraxFileName,veltraxCommand_extensionend,veltraxCommand_extensionkeep,veltraxCommand_extensionblink,veltraxCommand_extensionice,veltraxCommand_extensionkey,veltraxCommand_history,veltraxCommand_clear,veltraxCommand_magenta,veltraxCommand_yellow,veltraxCommand_cyan,veltraxCommand_black,veltraxCommand_white,veltraxCommand_green,veltraxCommand_blue,veltraxCommand_red,veltraxCommand_dos,veltraxCommand_halt,veltraxCommand_more,veltraxCommand_date,veltraxCommand_time
 
 if s:linked
   " Filler, then entries: "%" name "%", the script, "|"; a Ctrl-Z in the filler ends the file.
@@ -251,6 +270,12 @@ hi def link veltraxCommand_date veltraxCommand
 hi def link veltraxCommand_do veltraxCommand
 hi def link veltraxCommand_dos veltraxCommand
 hi def link veltraxCommand_enter veltraxCommand
+hi def link veltraxCommand_extensionblink veltraxCommand
+hi def link veltraxCommand_extensionend veltraxCommand
+hi def link veltraxCommand_extensionglyph veltraxCommand
+hi def link veltraxCommand_extensionice veltraxCommand
+hi def link veltraxCommand_extensionkeep veltraxCommand
+hi def link veltraxCommand_extensionkey veltraxCommand
 hi def link veltraxCommand_get veltraxCommand
 hi def link veltraxCommand_green veltraxCommand
 hi def link veltraxCommand_halt veltraxCommand

@@ -56,6 +56,8 @@ export class Screen {
     }
     const cursor = /^cursor (\d+) (\d+)/.exec(lines[2 * kRows] || "");
     if (cursor) this.cursor = [Number(cursor[1]), Number(cursor[2])];
+    // The dump's line after the cursor's, there only while the screen says so.
+    this.brightBackgrounds = lines[2 * kRows + 1] === "bright backgrounds";
     this.draw();
     return true;
   }

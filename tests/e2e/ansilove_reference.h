@@ -1,0 +1,43 @@
+// ansilove as the reference drawing of art: its picture read back, and its
+// cells held to the cells of a screen, each drawn in ansilove's own font (its
+// glyphs read from its picture of every code), so that the two fonts' designs
+// never count, only each cell's character and colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/screen.h"
+
+namespace vxtest {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xRRGGBB
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Picture ReadPng(const std::string& path);
+
+// ansilove's picture of `file` in `directory`, drawn with `options` (say
+// {"-b", "9"}); an empty picture, and the reason in `error`, when it fails.
+Picture Ansilove(const std::string& directory, const std::string& file, const std::vector<std::string>& options,
+                 std::string* error);
+
+using CellRow = std::vector<screen::Cell>;  // 80 cells
+
+// How ansilove draws the blink bit: not at all (blinking text in its visible
+// phase), as a bright background (iCE colours, and XBin always), or, in a
+// .BIN drawn without iCE colours, as a bright background of black alone (its
+// test of the background is "above 8" where it means "8 or above").
+enum class BlinkBit { kBlinks, kBright, kBrightOnBlack };
+
+// Where `rows` (the screen's cells, row after row) differ from the cells of
+// ansilove's picture, its cells `cell_width` pixels wide: "" when every cell
+// shows the same character and attribute; else the count and the first few.
+// Only the first 80 columns of the picture count, and rows below it must be blank.
+std::string CellDifferences(const Picture& theirs, const std::vector<CellRow>& rows, int cell_width, BlinkBit blink);
+
+}  // namespace vxtest
