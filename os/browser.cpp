@@ -179,6 +179,20 @@ bool RealPath(const char*, char*) {
 
 bool MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
 
+// The page's one folder is every level's working directory.
+bool ChangeFolder(const char*) {
+  errno = ENOSYS;
+  return false;
+}
+bool ChangeFolder(int) {
+  errno = ENOSYS;
+  return false;
+}
+bool WorkingFolder(char*, size_t) {
+  errno = ENOSYS;
+  return false;
+}
+
 // The host's records of the folder, read a buffer at a time from where the
 // last whole one ended (WASI's cookie).
 bool ForEachName(const char* path, NameVisitor visit, void* context) {
@@ -286,6 +300,8 @@ Pid Fork() {
   errno = EAGAIN;
   return -1;
 }
+
+void ExecuteInstead(const char*, char* const[]) { errno = ENOSYS; }
 
 // The page's programs know one another only by their levels.
 Pid ProcessId() { return 1; }

@@ -127,6 +127,8 @@ Pid Fork() {
   return -1;
 }
 
+void ExecuteInstead(const char*, char* const[]) { errno = ENOENT; }
+
 void Exit(int code) {
   if (fuzzing::g_exit_handler != nullptr) fuzzing::g_exit_handler(code);
   _exit(code);

@@ -123,6 +123,12 @@ bool RealPath(const char* path, char* out) {
 
 bool MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
 
+bool ChangeFolder(const char* path) { return chdir(path) == 0; }
+
+bool ChangeFolder(int folder_fd) { return fchdir(folder_fd) == 0; }
+
+bool WorkingFolder(char* out, size_t capacity) { return getcwd(out, capacity) != nullptr; }
+
 // Straight from the kernel: opendir would take its buffer from the heap.
 bool ForEachName(const char* path, NameVisitor visit, void* context) {
   struct Entry {

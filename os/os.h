@@ -118,6 +118,12 @@ bool RealPath(const char* path, char* out);
 // A new folder, readable and writable by all the umask allows.
 bool MakeFolder(const char* path);
 
+// The working directory changed to `path`, or to the folder `folder_fd` names.
+bool ChangeFolder(const char* path);
+bool ChangeFolder(int folder_fd);
+// The working directory's path into `out`.
+bool WorkingFolder(char* out, size_t capacity);
+
 // Calls `visit` with `context` and each name in the folder `path` ("." and
 // ".." among them) until it returns false; false when the folder could not be
 // opened. No heap: a running script never touches it.
@@ -238,6 +244,9 @@ void EndChild(Pid child, int signal_number, int grace_ms);
 
 // fork, for a helper process of this program; -1 when none may be made.
 Pid Fork();
+// This program replaced by the program `path`, given `argv`; returns only when
+// that fails.
+void ExecuteInstead(const char* path, char* const argv[]);
 
 Pid ProcessId();
 Pid ParentId();

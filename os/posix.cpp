@@ -386,6 +386,8 @@ void EndChild(Pid child, int signal_number, int grace_ms) {
 
 Pid Fork() { return fork(); }
 
+void ExecuteInstead(const char* path, char* const argv[]) { execv(path, argv); }
+
 void Exit(int code) { _exit(code); }
 
 }  // namespace os
