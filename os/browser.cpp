@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -171,6 +172,8 @@ bool StatusInFolder(int folder_fd, const char* name, FileStatus* status) {
 // The page starts no file but the interpreter, whatever it says of others.
 bool MayExecute(const char*) { return false; }
 
+bool MayRead(const char* path) { return access(path, R_OK) == 0; }
+
 // Only guest mode, which a page has not, asks for a real path.
 bool RealPath(const char*, char*) {
   errno = ENOSYS;
@@ -178,6 +181,15 @@ bool RealPath(const char*, char*) {
 }
 
 bool MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
+
+// The tools that replace whole files run on Linux only.
+int MakeUniqueFile(char*) {
+  errno = ENOSYS;
+  return -1;
+}
+bool SyncFile(int fd) { return fsync(fd) == 0; }
+bool RenameFile(const char* from, const char* to) { return rename(from, to) == 0; }
+bool RemoveFile(const char* path) { return unlink(path) == 0; }
 
 // The page's one folder is every level's working directory.
 bool ChangeFolder(const char*) {

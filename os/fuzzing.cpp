@@ -76,6 +76,20 @@ int OpenSystemFile(const char*) {
 // The sandbox is the only directory a fuzz target reaches.
 int OpenFileInside(int, const char* path, unsigned flags) { return OpenFile(path, flags); }
 
+// Files are made, renamed and removed only by the target itself, in its sandbox.
+int MakeUniqueFile(char*) {
+  errno = EACCES;
+  return -1;
+}
+bool RenameFile(const char*, const char*) {
+  errno = EACCES;
+  return false;
+}
+bool RemoveFile(const char*) {
+  errno = EACCES;
+  return false;
+}
+
 // No folder is watched: a save would be the machine's, not the input's.
 int WatchFolder(const char*) {
   errno = ENOSYS;

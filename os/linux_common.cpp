@@ -86,6 +86,8 @@ bool WriteAt(int fd, const void* data, size_t length, int64_t offset) {
 
 bool Close(int fd) { return close(fd) == 0; }
 
+bool SyncFile(int fd) { return fsync(fd) == 0; }
+
 bool Rewind(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }
 
 bool Truncate(int fd, int64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
@@ -115,6 +117,8 @@ bool StatusInFolder(int folder_fd, const char* name, FileStatus* status) {
 }
 
 bool MayExecute(const char* path) { return access(path, X_OK) == 0; }
+
+bool MayRead(const char* path) { return access(path, R_OK) == 0; }
 
 bool RealPath(const char* path, char* out) {
   static_assert(kPathCapacity >= PATH_MAX, "realpath writes up to PATH_MAX bytes");

@@ -1,11 +1,9 @@
 // VXCONV: turns a text file into a command script that shows it page by page.
-#include <sys/stat.h>
-
-#include <cstring>
-
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "os/os.h"
 #include "screen/colours.h"
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
@@ -61,8 +59,8 @@ bool ScriptExists(devices::TextFileHandle& script) {
   if (CanOpenForReading(script)) return true;
   dos_names::ResolvedName resolved = dos_names::Resolve(script.Name());
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return false;
-  struct stat info;
-  return stat(resolved.path, &info) == 0 && !S_ISDIR(info.st_mode);
+  os::FileStatus info;
+  return os::StatusOfPath(resolved.path, &info) && info.kind != os::FileStatus::kFolder;
 }
 
 BoundedString<255> g_script_name;  // upper-cased, as it is created
