@@ -134,24 +134,16 @@ int LastIoError() {
 int LastOsError() { return g_last_os_error; }
 
 void WriteFailureLine(std::string_view subject, std::string_view reason, std::string_view more) {
-  char line[1024];
-  size_t length = 0;
-  auto add = [&](std::string_view text) {
-    size_t taken = text.size() < sizeof line - length ? text.size() : sizeof line - length;
-    std::memcpy(line + length, text.data(), taken);
-    length += taken;
-  };
-  add(os::ProgramShortName());
-  add(": ");
+  auto say = [](std::string_view text) { os::WriteAll(os::kStandardError, text.data(), text.size()); };
+  say(os::ProgramShortName());
+  say(": ");
   if (!subject.empty()) {
-    add(subject);
-    add(": ");
+    say(subject);
+    say(": ");
   }
-  add(reason);
-  add(more);
-  if (length == sizeof line) --length;  // the line's end is never cut off
-  line[length++] = '\n';
-  os::WriteAll(os::kStandardError, line, length);
+  say(reason);
+  say(more);
+  say("\n");
 }
 
 void TextFileHandle::Assign(std::string_view name) { name_.Assign(name.substr(0, 79)); }
