@@ -1,4 +1,4 @@
-// What the page's host (web/live/host.js) gives the browser's interpreter,
+// What the page's host (web/live/host/) gives the browser's interpreter,
 // besides the WASI calls of its C library: the one wait, the start of the next
 // level, the chain's state, the screen shown, tones and printed lines. Only
 // the browser implementations of the layers include it.

@@ -16,6 +16,7 @@ struct ScreenDump {
   uint8_t attributes[kRows][kColumns];  // VGA attribute bytes
   int cursor_column = 1;                // 1 to 80
   int cursor_row = 1;                   // 1 to 25
+  bool bright_backgrounds = false;      // bit 7 of an attribute brightens the background, nothing blinks
 };
 
 struct DumpError {

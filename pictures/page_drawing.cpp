@@ -11,10 +11,6 @@
 namespace pictures {
 namespace {
 
-// The scan lines of the cursor in the VGA's default shape for 16-line cells.
-constexpr int kCursorTop = 13;
-constexpr int kCursorBottom = 14;
-
 constexpr int8_t kNothing = -1;
 
 struct Rectangle {
@@ -86,18 +82,18 @@ void DrawPage(cairo_t* cairo, const ScreenDump& screen, const fonts::Font& font,
     for (int column = 0; column < kColumns; ++column) {
       uint8_t byte = screen.bytes[row][column];
       uint8_t attribute = screen.attributes[row][column];
-      int8_t background = static_cast<int8_t>((attribute & ::screen::kBackgroundMask) >> 4);
-      int8_t foreground = static_cast<int8_t>(attribute & ::screen::kForegroundMask);
-      backgrounds[static_cast<size_t>(row) * kColumns + column] = background;
-      // A glyph in its own background colour shows nothing.
-      if (foreground == background) continue;
-      bool cursor = show_cursor && row == screen.cursor_row - 1 && column == screen.cursor_column - 1;
+      ::screen::CellLook look;
+      look.bright_backgrounds = screen.bright_backgrounds;
+      look.cursor = show_cursor && row == screen.cursor_row - 1 && column == screen.cursor_column - 1;
+      ::screen::CellPixels cell;
+      ::screen::DrawCell(byte, attribute, font.rows[byte], look, cell);
+      // The backgrounds are covered cell by cell, the rest pixel by pixel.
+      uint8_t background = ::screen::ColoursOf(attribute, look.bright_backgrounds).background;
+      backgrounds[static_cast<size_t>(row) * kColumns + column] = static_cast<int8_t>(background);
       for (int line = 0; line < kCellHeight; ++line) {
-        int bits = CellLine(font, byte, line);
-        if (cursor && line >= kCursorTop && line <= kCursorBottom) bits = 0x1FF;
         int8_t* out = pixels.data() + static_cast<size_t>(row * kCellHeight + line) * kPageWidth + column * kCellWidth;
         for (int x = 0; x < kCellWidth; ++x) {
-          if ((bits >> (kCellWidth - 1 - x) & 1) != 0) out[x] = foreground;
+          if (cell[line][x] != background) out[x] = static_cast<int8_t>(cell[line][x]);
         }
       }
     }

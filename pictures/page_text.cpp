@@ -44,9 +44,12 @@ cairo_status_t RenderGlyph(cairo_scaled_font_t* scaled_font, unsigned long glyph
   const fonts::Font* font =
       static_cast<const fonts::Font*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(scaled_font), &kFontKey));
   if (font == nullptr || glyph >= fonts::kGlyphCount) return CAIRO_STATUS_USER_FONT_ERROR;
+  // The glyph's pixels are the foreground's of a cell of white on black.
+  constexpr uint8_t kInk = ::screen::kWhite;
+  ::screen::CellPixels cell;
+  ::screen::DrawCell(static_cast<uint8_t>(glyph), kInk, font->rows[glyph], ::screen::CellLook{}, cell);
   for (int line = 0; line < kCellHeight; ++line) {
-    int bits = CellLine(*font, static_cast<uint8_t>(glyph), line);
-    auto set = [bits](int x) { return (bits >> (kCellWidth - 1 - x) & 1) != 0; };
+    auto set = [&cell, line](int x) { return cell[line][x] == kInk; };
     for (int x = 0; x < kCellWidth;) {
       if (!set(x)) {
         ++x;

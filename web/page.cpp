@@ -7,7 +7,7 @@
 
 namespace web {
 
-extern const char kPageTemplate[];  // page.html, built in by page_template.cmake
+extern const char kPageTemplate[];  // page.html, built in by embed.cmake
 
 namespace {
 

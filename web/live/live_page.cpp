@@ -14,6 +14,7 @@ extern const char kLiveTemplate[];
 extern const char kLiveHost[];
 extern const char kJspiModule[];
 extern const char kAsyncifyModule[];
+extern const char kDrawingModule[];
 
 namespace {
 
@@ -91,6 +92,8 @@ std::string MakeLivePage(const LiveShow& show) {
   json += kJspiModule;
   json += "\",\"asyncify\":\"";
   json += kAsyncifyModule;
+  json += "\",\"drawing\":\"";
+  json += kDrawingModule;
   json += "\"}";
 
   const TemplateField kFields[] = {
