@@ -134,16 +134,20 @@ int LastIoError() {
 int LastOsError() { return g_last_os_error; }
 
 void WriteFailureLine(std::string_view subject, std::string_view reason, std::string_view more) {
-  auto say = [](std::string_view text) { os::WriteAll(os::kStandardError, text.data(), text.size()); };
-  say(os::ProgramShortName());
-  say(": ");
+  char line[1024];
+  size_t length = 0;
+  auto add = [&](std::string_view text) { AppendCut(line, sizeof line, &length, text); };
+  add(os::ProgramShortName());
+  add(": ");
   if (!subject.empty()) {
-    say(subject);
-    say(": ");
+    add(subject);
+    add(": ");
   }
-  say(reason);
-  say(more);
-  say("\n");
+  add(reason);
+  add(more);
+  if (length == sizeof line) --length;  // the line's end is never cut off
+  line[length++] = '\n';
+  os::WriteAll(os::kStandardError, line, length);
 }
 
 void TextFileHandle::Assign(std::string_view name) { name_.Assign(name.substr(0, 79)); }

@@ -53,11 +53,7 @@ void CheckOne(const char* path, int home) {
 // The title's text, cut where it would not fit.
 class TitleText {
  public:
-  void Add(std::string_view part) {
-    size_t taken = part.size() < sizeof text_ - length_ ? part.size() : sizeof text_ - length_;
-    std::memcpy(text_ + length_, part.data(), taken);
-    length_ += taken;
-  }
+  void Add(std::string_view part) { AppendCut(text_, sizeof text_, &length_, part); }
   void AddNumber(long number, size_t digits) {
     char written[24];
     size_t count = FormatDecimal(number, written);

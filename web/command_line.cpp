@@ -21,6 +21,8 @@ CommandLine ReadCommandLine(int argc, char** argv) {
         line.page_path = argv[++i];
         if (line.page_path.empty()) line.refused = "the page's name is empty";
       }
+    } else if (!options_end && argument == "--embed") {
+      line.embed = true;
     } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
       line.refused = "unknown option " + argument;
     } else {

@@ -12,6 +12,7 @@ inline constexpr int kExitUsage = 2;
 struct CommandLine {
   std::vector<std::string> words;
   std::string page_path;  // empty: the default page's name
+  bool embed = false;     // --embed: a page made to sit in another site's frame
   std::string refused;    // why the command line is wrong, or empty
 };
 

@@ -19,17 +19,19 @@ constexpr int kExitFailed = 1;
 
 constexpr const char* kVersion = "vxweb " VELTRAX_VERSION " (Veltrax recordings as web pages)\n";
 constexpr const char* kUsage =
-    "Usage: vxweb RECORDING.cast [-o PAGE.html]\n"
-    "       vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [-o PAGE.html]\n";
+    "Usage: vxweb RECORDING.cast [--embed] [-o PAGE.html]\n"
+    "       vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [--embed] [-o PAGE.html]\n";
 constexpr const char* kHelp =
-    "Usage: vxweb RECORDING.cast [-o PAGE.html]\n"
-    "       vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [-o PAGE.html]\n"
+    "Usage: vxweb RECORDING.cast [--embed] [-o PAGE.html]\n"
+    "       vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [--embed] [-o PAGE.html]\n"
     "Writes one web page that plays the recording of a Veltrax run (asciicast\n"
     "version 2) with the player inlined, each wait for the reader a chapter.\n"
     "The page needs no network and no server: open it from the file.\n"
     "\n"
     "  -o PAGE   the page to write (\"-\" for standard output); by default the\n"
     "            recording's name with .html\n"
+    "  --embed   a page made for another site's <iframe>: the screen alone,\n"
+    "            filling the frame, keys only once the visitor clicks into it\n"
     "\n"
     "The player is looked for in VELTRAX_PLAYER_DIR, then where Veltrax is\n"
     "installed.\n"
@@ -102,7 +104,8 @@ int main(int argc, char** argv) {
     Say(page_path + ": that is the recording itself; name the page with -o");
     return kExitFailed;
   }
-  std::string page = web::MakePage(cast, recording, player, WithoutExtension(BaseName(recording_path)));
+  std::string page = web::MakePage(cast, recording, player, WithoutExtension(BaseName(recording_path)),
+                                 command_line.embed);
   if (!web::ReplaceFile(page_path, page, reason)) {
     Say(page_path + ": " + reason);
     return kExitFailed;

@@ -184,11 +184,12 @@ std::string InlineStyle(std::string_view style) {
 }
 
 std::string MakePage(const Cast& cast, std::string_view recording, const PlayerBundle& player,
-                     std::string_view fallback_title) {
+                     std::string_view fallback_title, bool embed) {
   std::string title = HtmlText(ShowTitle(cast, fallback_title));
   const TemplateField kFields[] = {
       {"VERSION", VELTRAX_VERSION},
       {"TITLE", title},
+      {"MODE", embed ? "embed" : "page"},
       {"PLAYER_STYLE", InlineStyle(player.style)},
       {"PLAYER_SCRIPT", InlineScript(player.script)},
       {"RECORDING", ScriptJsonString(recording)},

@@ -42,8 +42,9 @@ std::string FillTemplate(std::string_view page_template, std::span<const Templat
 
 // The page is titled with the show's title: the recording's, else the script
 // of its first page (from the marker "Page N - NAME"), else `fallback_title`.
-// Before Play it shows the screen at the first marker.
+// Before Play it shows the screen at the first marker. An `embed` page is
+// made for another site's frame: the screen alone, filling it.
 std::string MakePage(const Cast& cast, std::string_view recording, const PlayerBundle& player,
-                     std::string_view fallback_title);
+                     std::string_view fallback_title, bool embed = false);
 
 }  // namespace web

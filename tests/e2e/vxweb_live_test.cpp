@@ -14,7 +14,7 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-const std::string kUsage = "Usage: vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [-o PAGE.html]\n";
+const std::string kUsage = "Usage: vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [--embed] [-o PAGE.html]\n";
 constexpr size_t kLimit = 2 * 1024 * 1024;
 
 vxtest::RunResult Live(const Files& files, const std::vector<std::string>& words,
@@ -43,8 +43,10 @@ TEST(VxwebLive, PacksEveryFileOfTheFolderAndNamesThePage) {
     std::vector<std::string> words;
     const char* page;
     const char* arguments;  // as the page hands them to the interpreter
+    const char* mode = "page";  // "embed": made for another site's frame
   } kCases[] = {
       {"the script's name in small letters", {"show", "hello"}, "hello.html", "[\"hello\"]"},
+      {"--embed: a page for a frame", {"show", "--embed", "hello"}, "hello.html", "[\"hello\"]", "embed"},
       {"its extension left off", {"show", "HELLO.VXC", "14", "X"}, "hello.html", "[\"HELLO.VXC\",\"14\",\"X\"]"},
       {"-o before the folder", {"-o", "site.html", "show", "HELLO"}, "site.html", "[\"HELLO\"]"},
       {"no script: the interpreter asks", {"show", ""}, "veltrax.html", "[\"\"]"},
@@ -58,6 +60,7 @@ TEST(VxwebLive, PacksEveryFileOfTheFolderAndNamesThePage) {
     ASSERT_TRUE(result.HasFile(c.page));
     std::string page = result.File(c.page);
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find(std::string("<body data-state=\"running\" data-mode=\"") + c.mode + "\">"), std::string::npos);
     std::string show = ShowIn(page);
     EXPECT_NE(show.find(std::string("\"arguments\":") + c.arguments), std::string::npos) << show.substr(0, 80);
     EXPECT_NE(show.find("\"HELLO.VXC\":\"I0hpIw==\""), std::string::npos);  // "#Hi#"

@@ -43,7 +43,7 @@ TEST(Vxweb, AnswersHelpAndVersion) {
   EXPECT_EQ(version.standard_output, "vxweb 7.1.0 (Veltrax recordings as web pages)\n");
   vxtest::RunResult help = Web({}, {"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_EQ(help.standard_output.rfind("Usage: vxweb RECORDING.cast [-o PAGE.html]\n", 0), 0u);
+  EXPECT_EQ(help.standard_output.rfind("Usage: vxweb RECORDING.cast [--embed] [-o PAGE.html]\n", 0), 0u);
   EXPECT_NE(help.standard_output.find("See vxweb(1)."), std::string::npos);
 }
 
@@ -52,12 +52,14 @@ TEST(Vxweb, WritesThePageBesideTheRecordingOrWhereTold) {
     const char* name;
     std::vector<std::string> arguments;
     const char* page;
+    const char* mode = "page";  // "embed": made for another site's frame
   } kCases[] = {
       {"the recording's name with .html", {"run.cast"}, "run.html"},
       {"a name without an extension", {"run"}, "run.html"},
       {"-o after the recording", {"run.cast", "-o", "shown.html"}, "shown.html"},
       {"--output before it", {"--output", "shown.html", "run.cast"}, "shown.html"},
       {"a name after --", {"-o", "shown.html", "--", "-run.cast"}, "shown.html"},
+      {"--embed: a page for a frame", {"--embed", "run.cast"}, "run.html", "embed"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +71,7 @@ TEST(Vxweb, WritesThePageBesideTheRecordingOrWhereTold) {
     std::string page = result.File(c.page);
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<title>A run</title>"), std::string::npos);
+    EXPECT_NE(page.find(std::string("<body data-mode=\"") + c.mode + "\">"), std::string::npos);
     EXPECT_NE(page.find(">Page 1 - HELLO.VXC</button>"), std::string::npos);
     EXPECT_NE(page.find("poster: \"npt:0.2\","), std::string::npos);
     EXPECT_NE(page.find("AsciinemaPlayer.create"), std::string::npos);
@@ -132,7 +135,7 @@ TEST(Vxweb, SaysWhereAnInstalledCopyLookedForThePlayer) {
 }
 
 TEST(Vxweb, RefusesAndSaysWhy) {
-  const std::string kUsage = "Usage: vxweb RECORDING.cast [-o PAGE.html]\n";
+  const std::string kUsage = "Usage: vxweb RECORDING.cast [--embed] [-o PAGE.html]\n";
   const struct {
     const char* name;
     Files files;

@@ -19,7 +19,7 @@ namespace {
 constexpr int kExitWritten = 0;
 constexpr int kExitFailed = 1;
 
-constexpr const char* kUsage = "Usage: vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [-o PAGE.html]\n";
+constexpr const char* kUsage = "Usage: vxweb --live FOLDER SCRIPT [COLOUR [ANY]] [--embed] [-o PAGE.html]\n";
 
 using web::Say;
 
@@ -88,6 +88,7 @@ int RunLive(int argc, char** argv) {
   show.title = OneCharacterAByte(BaseName(folder_path) + (script.empty() ? "" : ": " + script));
   show.folder = &folder;
   show.font = &font;
+  show.embed = command_line.embed;
   if (!ReplaceFile(page_path, MakeLivePage(show), reason)) {
     Say(page_path + ": " + reason);
     return kExitFailed;

@@ -97,7 +97,8 @@ std::string MakeLivePage(const LiveShow& show) {
   json += "\"}";
 
   const TemplateField kFields[] = {
-      {"TITLE", HtmlText(show.title)}, {"SHOW", json}, {"HOST", InlineScript(kLiveHost)}};
+      {"TITLE", HtmlText(show.title)}, {"MODE", show.embed ? "embed" : "page"}, {"SHOW", json},
+      {"HOST", InlineScript(kLiveHost)}};
   return FillTemplate(kLiveTemplate, kFields);
 }
 

@@ -16,6 +16,7 @@ struct LiveShow {
   std::vector<std::string> arguments;  // the words after veltrax: the script, then its colour and any third
   const PackedFolder* folder = nullptr;
   const fonts::Font* font = nullptr;
+  bool embed = false;  // made for another site's frame: the screen alone, keys once clicked into
 };
 
 // `bytes` in base64, as a page's script decodes it with atob.

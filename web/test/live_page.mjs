@@ -1,24 +1,42 @@
 // Driving the live page vxweb --live writes, and the same run natively: the
 // scripts' folder made, the interpreter run headless with the keys on its
-// standard input, the page opened in headless chromium with the same keys
-// typed as keyboard events. For the live page's test and its benchmark.
+// standard input, the page opened in headless chromium or firefox with the
+// same keys typed as keyboard events, or on a touch screen pressed on the
+// page's key bar and typed on its on-screen keyboard. For the live page's
+// tests and its benchmark.
 import { spawnSync } from "node:child_process";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { pathToFileURL } from "node:url";
-import { findChromium, requirePackage } from "./modules.mjs";
+import { findChromium, findFirefox, requirePackage } from "./modules.mjs";
 
-export { findChromium };
+export { findChromium, findFirefox };
 
+// The touch screen of the tests: a phone as puppeteer describes it.
+export const kTouchDevice = "iPhone 12";
 
-export function launch(chromium) {
+// `executable` is chromium's, or firefox's when `firefox`.
+export function launch(executable, firefox = false) {
   const puppeteer = requirePackage("puppeteer-core");
+  const viewport = { width: 800, height: 600, deviceScaleFactor: 1 };
+  if (firefox) return puppeteer.launch({ browser: "firefox", executablePath: executable, headless: true, defaultViewport: viewport });
   return puppeteer.launch({
-    executablePath: chromium,
+    executablePath: executable,
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--autoplay-policy=no-user-gesture-required"],
-    defaultViewport: { width: 800, height: 600, deviceScaleFactor: 1 },
+    defaultViewport: viewport,
+  });
+}
+
+// The page as on a phone: its viewport and touch where the browser emulates
+// them (chromium), and a coarse primary pointer either way (firefox reports
+// none of its own when driven).
+export async function emulateTouch(page, device = requirePackage("puppeteer-core").KnownDevices[kTouchDevice]) {
+  await page.emulate(device);
+  await page.evaluateOnNewDocument(() => {
+    const matchMedia = window.matchMedia.bind(window);
+    window.matchMedia = (query) => matchMedia(query === "(pointer: coarse)" ? "all" : query);
   });
 }
 
@@ -85,10 +103,11 @@ export function writePage(vxweb, folder, args, name = "page.html") {
 
 // A page of its own storage (a fresh browser context), JSPI taken away before
 // it loads when `withoutJspi`; every request after the load is counted.
-export async function openPage(browser, path, withoutJspi) {
+export async function openPage(browser, path, withoutJspi, touch = false) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  const record = { requests: [], errors: [], loaded: false, context, page };
+  if (touch) await emulateTouch(page);
+  const record = { requests: [], errors: [], loaded: false, context, page, touch };
   page.on("pageerror", (error) => record.errors.push(error.message));
   page.on("console", (message) => {
     if (message.type() === "error") record.errors.push(message.text());
@@ -122,14 +141,37 @@ const kSequences = [
   ["\r", "Enter"], ["\x7f", "Backspace"], ["\x08", "Backspace"], ["\t", "Tab"], ["\x1b", "Escape"],
 ];
 
-// One key at a time, each when the page waits for one, as piped keys are read.
-export async function typeKeys(page, keys) {
+// The keys of the page's touch bar, by the key each stands for.
+const kBarKeys = new Set(["Escape", "Tab", "ArrowLeft", "ArrowUp", "ArrowDown", "ArrowRight", "Backspace", "Enter",
+  "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"]);
+
+// A key of the bar pressed as a finger does, its F1-F10 opened first where they are folded.
+async function pressOnBar(page, selector) {
+  const button = await page.$(`#touch-keys ${selector}`);
+  if (!(await button.isVisible())) await (await page.$("#show-function-keys")).tap();
+  await button.tap();
+}
+
+// One key at a time, each when the page waits for one, as piped keys are
+// read. On a touch screen the bar's keys are pressed on it and the rest typed
+// as a phone's keyboard sends text, once a tap on the screen has brought it up.
+export async function typeKeys(page, keys, touch = false) {
+  if (touch && keys.length > 0) await (await page.$("#stage")).tap();
   for (let at = 0; at < keys.length;) {
     const state = await waitForState(page, ["waiting", "ended"]);
     if (state === "ended") throw new Error(`the page ended with keys left: ${JSON.stringify(keys.slice(at))}`);
     const sequence = kSequences.find(([bytes]) => keys.startsWith(bytes, at));
     const byte = keys.charCodeAt(at);
-    if (sequence) {
+    if (touch && sequence && kBarKeys.has(sequence[1])) {
+      await pressOnBar(page, `[data-key="${sequence[1]}"]`);
+      at += sequence[0].length;
+    } else if (touch && byte === 0x03) {
+      await pressOnBar(page, `[data-key="c"][data-ctrl="true"]`);
+      at += 1;
+    } else if (touch && byte >= 0x20 && byte < 0x7f) {
+      await page.keyboard.sendCharacter(keys[at]);
+      at += 1;
+    } else if (sequence) {
       await page.keyboard.press(sequence[1]);
       at += sequence[0].length;
     } else if (byte === 0x03 || byte === 0x1c) {
@@ -146,7 +188,7 @@ export async function typeKeys(page, keys) {
 
 export async function runInPage(record, keys, timeout = 60000) {
   const { page } = record;
-  await typeKeys(page, keys);
+  await typeKeys(page, keys, record.touch);
   await waitForState(page, ["ended"], timeout);
   return page.evaluate(() => ({
     dump: window.veltrax.dump(), code: window.veltrax.exitCode(), files: window.veltrax.files(),

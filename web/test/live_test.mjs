@@ -4,21 +4,31 @@
 // printouts compared; the canvas against vxpic's picture of the same screen;
 // files kept over a reload; tones listed; no request after the load.
 //
-//   node web/test/live_test.mjs --bin build/bin --artifacts build/artifacts [--without-jspi]
+//   node web/test/live_test.mjs --bin build/bin --artifacts build/artifacts [--without-jspi] [--touch]
+//     [--firefox] [--chromium PATH] [--firefox-path PATH]
 //
 // With --without-jspi the page loads with WebAssembly's JSPI taken away, as
 // in browsers that lack it, and runs the same table on its asyncify build.
+// With --touch it is a phone's: each key of its touch bar pressed there, the
+// others typed on the on-screen keyboard. With --firefox the browser is
+// firefox, which runs the asyncify build.
 import { spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { findChromium, launch, makeFolder, openPage, runInPage, runNative, waitForState, writePage } from "./live_page.mjs";
+import {
+  findChromium, findFirefox, launch, makeFolder, openPage, runInPage, runNative, waitForState, writePage,
+} from "./live_page.mjs";
 
-const options = { bin: null, artifacts: null, withoutJspi: false, chromium: undefined };
+const options = { bin: null, artifacts: null, withoutJspi: false, touch: false, firefox: false, chromium: undefined,
+  firefoxPath: undefined };
 for (let i = 2; i < process.argv.length; i += 1) {
   const argument = process.argv[i];
   if (argument === "--without-jspi") options.withoutJspi = true;
+  else if (argument === "--touch") options.touch = true;
+  else if (argument === "--firefox") options.firefox = true;
+  else if (argument === "--firefox-path") options.firefoxPath = process.argv[++i];
   else if (["--bin", "--artifacts", "--chromium"].includes(argument)) options[argument.slice(2)] = process.argv[++i];
-  else throw new Error("usage: live_test.mjs --bin DIR --artifacts DIR [--without-jspi] [--chromium PATH]");
+  else throw new Error("usage: live_test.mjs --bin DIR --artifacts DIR [--without-jspi] [--touch] [--firefox]");
 }
 if (!options.bin || !options.artifacts) throw new Error("--bin and --artifacts are needed");
 options.bin = resolve(options.bin);
@@ -118,9 +128,10 @@ const kCases = [
   },
 ];
 
-const chromium = findChromium(options.chromium);
-const browser = await launch(chromium);
-const mode = options.withoutJspi ? "without JSPI" : "with JSPI";
+const browser = options.firefox ? await launch(findFirefox(options.firefoxPath), true) : await launch(findChromium(options.chromium));
+const mode = [options.firefox ? "in firefox" : options.withoutJspi ? "without JSPI" : "with JSPI",
+  ...(options.touch ? ["on the touch bar"] : [])].join(", ");
+const shots = `live${options.firefox ? "-firefox" : options.withoutJspi ? "-asyncify" : ""}`;
 try {
   for (const testCase of kCases) {
     const folder = makeFolder(testCase.scripts ?? {}, testCase.example ? join(source, "examples") : null);
@@ -129,8 +140,10 @@ try {
     const path = writePage(vxweb, folder, testCase.args.length > 0 ? testCase.args : [""]);
     for (const [name, target] of Object.entries(testCase.links ?? {})) symlinkSync(target, join(folder.show, name));
     const native = runNative(veltrax, folder, testCase.args, testCase.keys);
-    const record = await openPage(browser, path, options.withoutJspi);
+    // The show starts while the page loads, before openPage returns: its time
+    // counts from before the load, or a run's first milliseconds go unmeasured.
     const began = Date.now();
+    const record = await openPage(browser, path, options.withoutJspi, options.touch);
     let live;
     try {
       live = await runInPage(record, testCase.keys);
@@ -160,7 +173,7 @@ try {
 
   // The canvas at scale 1 is vxpic's picture of the same screen, cursor
   // included, blinking text in its visible phase.
-  {
+  if (!options.touch) {
     const folder = makeFolder(kCases.find((c) => c.name === "colours and blinking").scripts);
     const args = ["PAINT", "7", "X"];
     const path = writePage(vxweb, folder, args);
@@ -177,7 +190,7 @@ try {
       const taken = await (await record.page.$("#screen")).screenshot({ type: "png" });
       if (await record.page.evaluate(() => document.getElementById("screen").dataset.phase === "visible")) shot = taken;
     }
-    writeFileSync(join(options.artifacts, options.withoutJspi ? "live-asyncify.png" : "live.png"), shot);
+    writeFileSync(join(options.artifacts, `${shots}.png`), shot);
     const expected = readFileSync(join(folder.root, "paint.png"));
     const compare = await browser.newPage();
     const difference = await compare.evaluate(async (one, two) => {
@@ -207,7 +220,7 @@ try {
   }
 
   // Files the run wrote are there after a reload, and the next run adds to them.
-  {
+  if (!options.touch) {
     const folder = makeFolder({ "NOTE.VXC": "~MORE~~OPEN NOTES.TXT~~APPEND <a line>~#noted#~MORE~", "NOTES.TXT": "packed\r\n" });
     const path = writePage(vxweb, folder, ["NOTE", "7", "X"]);
     const record = await openPage(browser, path, options.withoutJspi);

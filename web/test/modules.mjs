@@ -26,13 +26,10 @@ export function requirePackage(name) {
   return createRequire(join(resolve(folder), "index.js"))(name);
 }
 
-// The browser the tests drive: Debian's chromium, given, named by
-// VELTRAX_CHROMIUM, or found on PATH.
-export function findChromium(option) {
-  const named = option ?? process.env.VELTRAX_CHROMIUM;
-  if (named) return named;
+// `program` on PATH, or null.
+function onPath(program) {
   for (const folder of (process.env.PATH ?? "").split(delimiter)) {
-    const candidate = join(folder, "chromium");
+    const candidate = join(folder, program);
     try {
       accessSync(candidate, constants.X_OK);
       return candidate;
@@ -40,5 +37,19 @@ export function findChromium(option) {
       // not in this folder
     }
   }
+  return null;
+}
+
+// The browsers the tests drive: Debian's chromium and firefox-esr, given,
+// named by VELTRAX_CHROMIUM or VELTRAX_FIREFOX, or found on PATH.
+export function findChromium(option) {
+  const found = option ?? process.env.VELTRAX_CHROMIUM ?? onPath("chromium");
+  if (found) return found;
   throw new Error("chromium not found on PATH (scripts/setup-debian installs it; or set VELTRAX_CHROMIUM)");
+}
+
+export function findFirefox(option) {
+  const found = option ?? process.env.VELTRAX_FIREFOX ?? onPath("firefox-esr") ?? onPath("firefox");
+  if (found) return found;
+  throw new Error("firefox-esr not found on PATH (scripts/setup-debian installs it; or set VELTRAX_FIREFOX)");
 }

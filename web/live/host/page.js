@@ -1,11 +1,16 @@
-// The live page: the show from the page's data, the keys typed, the state
-// the tests and automation read through the hook `window.veltrax`.
+// The live page: the show from the page's data, the keys typed and pressed
+// on the touch bar, the state the tests and automation read through the hook
+// `window.veltrax`.
 import { decodeBase64, textToBytes, utf8 } from "./bytes.js";
-import { Screen, kBlinkMs, kCellHeight, kCellWidth, kColumns, kRows, loadDrawing } from "./canvas.js";
+import { Screen, kBlinkMs, loadDrawing } from "./canvas.js";
 import { Folder, openStorage } from "./folder.js";
 import { keyBytes } from "./keys.js";
+import { Layout, fullScreenAvailable, fullScreenElement } from "./layout.js";
 import { Run, compileInterpreter } from "./levels.js";
 import { Speaker } from "./speaker.js";
+import { TouchKeys } from "./touch_keys.js";
+
+const kModifiers = ["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock"];
 
 class Page {
   constructor(show) {
@@ -29,11 +34,47 @@ class Page {
     setInterval(() => this.screen.blink(), kBlinkMs);
     document.addEventListener("keydown", (event) => this.keyDown(event));
     this.typing.addEventListener("input", () => this.typed());
-    document.getElementById("stage").addEventListener("pointerup", () => {
+    const stage = document.getElementById("stage");
+    stage.addEventListener("click", () => {
       if (String(window.getSelection()).length === 0) this.typing.focus({ preventScroll: true });
     });
-    window.addEventListener("resize", () => this.fit());
+    // In another site's frame the keys are the page's only once the visitor has clicked or tapped into it.
+    this.embed = document.body.dataset.mode === "embed";
+    this.active = !this.embed;
+    this.clickToType = document.getElementById("click-to-type");
+    if (this.embed) {
+      document.addEventListener("pointerdown", () => this.activate(true), true);
+      window.addEventListener("blur", () => this.activate(false));
+    }
+    this.layout = new Layout({
+      body: document.body, heading: document.querySelector("h1"), show: document.getElementById("show"), stage,
+      textBox: this.textBox, footer: document.querySelector("footer"), touchKeys: document.getElementById("touch-keys"),
+    }, this.embed);
+    const fullScreens = document.querySelectorAll(".full-screen");
+    for (const button of fullScreens) {
+      button.hidden = !fullScreenAvailable();
+      if (button.closest("#touch-keys")) continue;
+      button.addEventListener("click", () => {
+        button.blur();  // so that Enter and Space go to the show again
+        this.layout.toggleFullScreen();
+      });
+    }
+    this.touchKeys = new TouchKeys(document.getElementById("touch-keys"), (key) => this.pressTouchKey(key),
+      () => this.layout.toggleFullScreen(), () => this.fit());
+    this.layout.watch(() => this.fit());
     this.fit();
+    if (!this.touchKeys.bar.hidden) this.status.textContent = "Tap the screen to type; the keys under it are a keyboard's.";
+  }
+  fit() {
+    this.touchKeys?.arrange();
+    this.layout.fit();
+  }
+  activate(active) {
+    this.active = active;
+    this.showClickToType();
+  }
+  showClickToType() {
+    this.clickToType.hidden = this.active || this.stateName !== "waiting";
   }
   begin() {
     this.keys = [];
@@ -46,23 +87,10 @@ class Page {
     if (this.run) this.run.abandon();
     this.begin();
   }
-  // The page at the largest whole scale that fits the window: every VGA pixel a square of screen pixels.
-  fit() {
-    const stage = document.getElementById("stage");
-    const room = Math.min((window.innerWidth - 16) / (kColumns * kCellWidth),
-      (window.innerHeight - 96) / (kRows * kCellHeight));
-    const scale = Math.max(1, Math.floor(room));
-    stage.style.setProperty("--scale", String(scale));
-    this.textBox.style.fontSize = `${kCellHeight * scale}px`;
-    this.textBox.style.lineHeight = `${kCellHeight * scale}px`;
-    const measure = document.createElement("canvas").getContext("2d");
-    measure.font = `${kCellHeight * scale}px monospace`;
-    const width = measure.measureText("M".repeat(10)).width / 10;
-    this.textBox.style.letterSpacing = `${kCellWidth * scale - width}px`;
-  }
   setState(state) {
     this.stateName = state;
     document.body.dataset.state = state;
+    if (this.clickToType) this.showClickToType();
   }
   frame(dump, cells) {
     if (!this.screen.show(dump, cells)) return;
@@ -90,28 +118,48 @@ class Page {
   }
   dropKeys() { this.keys = []; }
   keyDown(event) {
-    if (event.target === this.saveButton) return;
-    this.speaker.allow();
-    if (this.stateName === "ended") {
-      if (["Shift", "Control", "Alt", "Meta"].includes(event.key)) return;
+    // A button of the page's own takes Enter and Space itself; every other key is the show's.
+    if ((event.key === "Enter" || event.key === " ") && !event.altKey && event.target instanceof Element &&
+      event.target.closest("button")) return;
+    if (!this.active) return;
+    // Alt-Enter, which no show can read apart from Enter, puts the screen on the whole display and back.
+    if (event.key === "Enter" && event.altKey && !event.ctrlKey && !event.metaKey) {
       event.preventDefault();
-      this.status.textContent = "";
-      this.restart();
+      this.layout.toggleFullScreen();
+      return;
+    }
+    if (event.key === "Escape" && fullScreenElement()) {
+      event.preventDefault();
+      this.layout.toggleFullScreen();
       return;
     }
     // Ctrl-C with text selected copies it; otherwise it ends the innermost script.
-    if (event.ctrlKey && !event.altKey && event.key.toLowerCase() === "c") {
-      if (String(window.getSelection()).length > 0) return;
-      event.preventDefault();
-      this.dropKeys();
-      if (this.keyTime === null) this.keyTime = event.timeStamp;
-      this.run.interrupt();
-      return;
+    if (event.ctrlKey && !event.altKey && event.key.toLowerCase() === "c" && String(window.getSelection()).length > 0) return;
+    if (this.press(event, event.timeStamp)) event.preventDefault();
+  }
+  // A key of the touch bar, as its real key.
+  pressTouchKey(key) {
+    this.press(key, performance.now());
+  }
+  // `key` as a keydown event gives it; false when the show does not take it.
+  press(key, time) {
+    this.speaker.allow();
+    if (this.stateName === "ended") {
+      if (kModifiers.includes(key.key)) return false;
+      this.status.textContent = "";
+      this.restart();
+      return true;
     }
-    const bytes = keyBytes(event);
-    if (bytes === null) return;
-    event.preventDefault();
-    this.send(bytes, event.timeStamp);
+    if (key.ctrlKey && !key.altKey && key.key.toLowerCase() === "c") {
+      this.dropKeys();
+      if (this.keyTime === null) this.keyTime = time;
+      this.run.interrupt();
+      return true;
+    }
+    const bytes = keyBytes(key);
+    if (bytes === null) return false;
+    this.send(bytes, time);
+    return true;
   }
   // A phone's keyboard sends text, not keys.
   typed() {
