@@ -7,8 +7,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -188,6 +191,25 @@ int OpenFileBeneath(const char* path, unsigned flags) {
 int OpenFileInside(int folder_fd, const char* path, unsigned flags) {
   return OpenResolved(folder_fd, path, flags, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
 }
+
+int MakeUniqueFile(char* pattern) {
+  int fd = mkostemp(pattern, O_CLOEXEC);
+  if (fd < 0) return -1;
+  mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, 0666 & ~mask) != 0) {
+    int why = errno;
+    close(fd);
+    unlink(pattern);
+    errno = why;
+    return -1;
+  }
+  return fd;
+}
+
+bool RenameFile(const char* from, const char* to) { return rename(from, to) == 0; }
+
+bool RemoveFile(const char* path) { return unlink(path) == 0; }
 
 int WatchFolder(const char* path) {
   int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -385,6 +407,8 @@ void EndChild(Pid child, int signal_number, int grace_ms) {
 }
 
 Pid Fork() { return fork(); }
+
+void ExecuteInstead(const char* path, char* const argv[]) { execv(path, argv); }
 
 void Exit(int code) { _exit(code); }
 
