@@ -3,9 +3,6 @@
 // command table.
 #include "checker/command_checks.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "checker/message.h"
@@ -14,6 +11,7 @@
 #include "language/command_table.h"
 #include "language/numbers.h"
 #include "language/script.h"
+#include "os/os.h"
 #include "screen/screen.h"
 #include "text/bounded_string.h"
 #include "devices/dos_names.h"
@@ -164,17 +162,17 @@ void CheckRun(std::string_view, std::string_view argument) {
   }
   dos_names::ResolvedName resolved = dos_names::Resolve(written);
   message.Quote(written);
-  struct stat info;
+  os::FileStatus info;
   if (resolved.device != dos_names::Device::kNone) {
     message.Add(" is a device: nothing runs");
-  } else if (stat(resolved.path, &info) != 0) {
+  } else if (!os::StatusOfPath(resolved.path, &info)) {
     message.Add(" does not exist");
     size_t colon = FindFirst(argument, ':');
     if (parts.has_colon && colon > 1 && ByteAt(argument, colon - 2) != ' ') {
       message.Add(" (the character before the \":\" is dropped: put a blank there)");
     }
     message.Add(": nothing runs");
-  } else if (S_ISDIR(info.st_mode) || access(resolved.path, X_OK) != 0) {
+  } else if (info.kind == os::FileStatus::kFolder || !os::MayExecute(resolved.path)) {
     message.Add(" is not a program that can be run: nothing runs");
   } else {
     return;

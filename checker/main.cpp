@@ -1,20 +1,14 @@
 // vxcheck: reads scripts as the interpreter loads and walks them, and tells
 // what the interpreter would pass over in silence.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
-#include "checker/checks.h"
 #include "checker/message.h"
 #include "checker/output.h"
 #include "checker/report.h"
-#include "language/script.h"
-#include "text/bounded_string.h"
+#include "checker/script_file.h"
 #include "devices/command_line.h"
-#include "devices/dos_names.h"
-#include "devices/text_file.h"
+#include "language/script.h"
+#include "os/os.h"
 
 namespace {
 
@@ -22,10 +16,9 @@ constexpr int kExitClean = 0;
 constexpr int kExitWarnings = 1;
 constexpr int kExitUnreadable = 2;
 
-checker::Output g_out(STDOUT_FILENO);
-checker::Output g_err(STDERR_FILENO);
+checker::Output g_out(os::kStandardOutput);
+checker::Output g_err(os::kStandardError);
 checker::Report* g_report = nullptr;  // null: --quiet
-const char* g_file = "";  // the script being checked, as it is shown
 long g_file_warnings = 0;
 
 // Lines and columns of positions in the loaded text: lines end at line feeds,
@@ -56,7 +49,7 @@ class Locator {
 
 Locator g_locator;
 
-void Report(const checker::Finding& finding) {
+void Report(const char* script, const checker::Finding& finding) {
   const checker::RuleInfo& rule = checker::InfoOf(finding.rule);
   if (rule.severity == checker::Severity::kWarning) ++g_file_warnings;
   if (g_report == nullptr) return;
@@ -67,17 +60,7 @@ void Report(const checker::Finding& finding) {
     g_locator.Locate(last, &place.end_line, &place.end_column);
     ++place.end_column;
   }
-  g_report->Add(g_file, rule, place, finding.message);
-}
-
-const char* ErrorText(int code) {
-  switch (code) {
-    case devices::kFileNotFound: return "no such file";
-    case devices::kPathNotFound: return "no such directory";
-    case devices::kTooManyOpenFiles: return "too many open files";
-    case devices::kAccessDenied: return "access denied, or not a file";
-    default: return "read error";
-  }
+  g_report->Add(script, rule, place, finding.message);
 }
 
 // Said on standard error in every form, and in the report too.
@@ -98,50 +81,15 @@ void CannotRead(const char* name, const char* reason) {
 
 // Checks one script named as veltrax's first word names it; false when it cannot be read.
 bool CheckFile(const char* argument, int home) {
-  BoundedString<255> name(argument);
-  if (!HasExtension(name)) name.Append(".VXC");
-  dos_names::ResolvedName resolved = dos_names::Resolve(name);
-  if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) {
-    CannotRead(argument, "a device, not a script file");
-    return false;
-  }
-  // Targets are looked up from the script's own folder, where it is meant to run.
-  char* slash = std::strrchr(resolved.path, '/');
-  const char* base = resolved.path;
-  char directory[sizeof resolved.path];
-  if (slash != nullptr) {
-    size_t length = slash == resolved.path ? 1 : static_cast<size_t>(slash - resolved.path);
-    std::memcpy(directory, resolved.path, length);
-    directory[length] = '\0';
-    base = slash + 1;
-    if (chdir(directory) != 0) {
-      CannotRead(resolved.path, "no such directory");
-      return false;
-    }
-  }
-  devices::TextFileHandle file;
-  file.Assign(base);
-  bool readable = file.OpenForReading(devices::OnFailure::kRecord);
-  int code = devices::LastIoError();
-  bool fits = false;
-  long size = -1;
-  if (readable) {
-    struct stat info;
-    if (stat(base, &info) == 0 && S_ISREG(info.st_mode)) size = static_cast<long>(info.st_size);
-    fits = language::LoadScript(file);
-    file.Close();
-    g_file = resolved.path;
-    g_file_warnings = 0;
-    g_locator.Restart();
-    checker::CheckLoadedScript(checker::LoadFacts{fits, size}, Report);
-  } else {
-    CannotRead(resolved.path, ErrorText(code));
-  }
-  if (fchdir(home) != 0) {
+  g_file_warnings = 0;
+  g_locator.Restart();
+  checker::ScriptCheck check = checker::CheckScriptFile(argument, home, Report);
+  if (!check.checked) CannotRead(check.script, check.reason);
+  if (!check.home_kept) {
     CannotRead(".", "the working directory is gone");
-    _exit(kExitUnreadable);
+    os::Exit(kExitUnreadable);
   }
-  return readable;
+  return check.checked;
 }
 
 constexpr const char* kVersion = "vxcheck " VELTRAX_VERSION " (Veltrax command script checker)\n";
@@ -211,20 +159,19 @@ int main(int argc, char** argv) {
     g_err.Flush();
     return kExitUnreadable;
   }
-  int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int home = os::OpenFile(".", os::kReadOnly | os::kFolder);
   if (home < 0) {
     CannotRead(".", "the working directory cannot be opened");
     return kExitUnreadable;
   }
   char directory[4096];
   checker::Report report(format, g_out, static_cast<size_t>(argc - first),
-                         getcwd(directory, sizeof directory) != nullptr ? directory : nullptr);
+                         os::WorkingFolder(directory, sizeof directory) ? directory : nullptr);
   if (!quiet) g_report = &report;
   if (g_report != nullptr) g_report->Begin();
   checker::Summary summary{0, 0, 0, 0};
   for (int i = first; i < argc; ++i) {
     ++summary.scripts;
-    g_file_warnings = 0;
     if (!CheckFile(argv[i], home)) {
       ++summary.unreadable;
       continue;

@@ -26,10 +26,13 @@ uint16_t g_frequency = 0;               // the tone sounding, 0 for none
 os::SignalFlag g_requests = -1;  // write end of the tone helper's request pipe
 os::Pid g_tone_helper = -1;
 bool g_no_tone_helper = false;          // it could not be started, or it ended: silence
+FindProgram g_find_program = nullptr;
 
 // Starts the tone helper on the device `wanted` names ("auto", "speaker" or
 // "alsa"); its answer, kNoDeviceAnswer when it has none or did not start.
 char StartToneHelper(const char* wanted) {
+  char path[os::kPathCapacity];
+  if (g_find_program == nullptr || !g_find_program(kHelperName, path)) return kNoDeviceAnswer;
   int requests[2];
   int answer[2];
   if (!os::MakePipe(requests)) return kNoDeviceAnswer;
@@ -44,7 +47,7 @@ char StartToneHelper(const char* wanted) {
   char* arguments[] = {const_cast<char*>(kHelperName), const_cast<char*>(wanted), parent, nullptr};
   int kept[] = {requests[0], answer[1]};
   static_assert(kRequestsFd == 3 && kAnswerFd == 4, "the helper's descriptors in the order they are handed on");
-  os::Pid child = os::StartHelper(kHelperName, arguments, kept, 2);
+  os::Pid child = os::StartHelper(path, arguments, kept, 2);
   os::Close(requests[0]);
   os::Close(answer[1]);
   char told = kNoDeviceAnswer;
@@ -110,7 +113,10 @@ void Request(uint16_t frequency) {
 
 }  // namespace
 
-void Setup(uint8_t* capture_started) { sound_capture::Open(capture_started); }
+void Setup(uint8_t* capture_started, FindProgram find_program) {
+  g_find_program = find_program;
+  sound_capture::Open(capture_started);
+}
 
 void StartTone(uint16_t frequency) {
   g_active = true;

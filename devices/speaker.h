@@ -7,10 +7,14 @@
 
 namespace speaker {
 
+// Finds `program`, one of those installed with this one, into `out`
+// (os::kPathCapacity bytes): lent by the layer that starts programs.
+using FindProgram = bool (*)(const char* program, char* out);
+
 // Ready to record: opens VELTRAX_SOUND_FILE when it is set, the first program
 // of a chain emptying it. `capture_started` is the chain's flag of that (null:
-// this program's own).
-void Setup(uint8_t* capture_started);
+// this program's own); `find_program` finds the tone helper.
+void Setup(uint8_t* capture_started, FindProgram find_program);
 
 // Starts a tone; 18 Hz or less sounds nothing. On Linux the first tone starts
 // the tone helper, which opens the device; this program only sends it requests.

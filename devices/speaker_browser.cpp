@@ -16,7 +16,7 @@ uint16_t g_frequency = 0;
 }  // namespace
 
 // The page records nothing: its tones are heard, and listed for its hook.
-void Setup(uint8_t*) {}
+void Setup(uint8_t*, FindProgram) {}
 
 void StartTone(uint16_t frequency) {
   g_active = true;

@@ -136,11 +136,7 @@ int LastOsError() { return g_last_os_error; }
 void WriteFailureLine(std::string_view subject, std::string_view reason, std::string_view more) {
   char line[1024];
   size_t length = 0;
-  auto add = [&](std::string_view text) {
-    size_t taken = text.size() < sizeof line - length ? text.size() : sizeof line - length;
-    std::memcpy(line + length, text.data(), taken);
-    length += taken;
-  };
+  auto add = [&](std::string_view text) { AppendCut(line, sizeof line, &length, text); };
   add(os::ProgramShortName());
   add(": ");
   if (!subject.empty()) {
@@ -148,7 +144,7 @@ void WriteFailureLine(std::string_view subject, std::string_view reason, std::st
     add(": ");
   }
   add(reason);
-  if (!more.empty()) add(more);  // an empty view may hold no pointer, which memcpy must not get
+  add(more);
   if (length == sizeof line) --length;  // the line's end is never cut off
   line[length++] = '\n';
   os::WriteAll(os::kStandardError, line, length);

@@ -72,7 +72,7 @@ int LastIoError();
 int LastOsError();
 
 // "PROGRAM: SUBJECT: REASON" (or "PROGRAM: REASON" without a subject) on
-// standard error, one write a line; `more` follows the reason.
+// standard error; `more` follows the reason.
 void WriteFailureLine(std::string_view subject, std::string_view reason, std::string_view more = {});
 
 enum class OnFailure { kExit, kRecord };

@@ -6,7 +6,7 @@
 
 namespace tone_protocol {
 
-// Installed with the programs, in ../libexec/veltrax/ from their folder.
+// Installed with the programs among their helpers (libexec/veltrax/).
 constexpr char kHelperName[] = "vxtone";
 
 // The helper's words after its name: the device wanted ("auto", "speaker" or

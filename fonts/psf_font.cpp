@@ -2,9 +2,6 @@
 // as they stand.
 #include "fonts/psf_font.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -12,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "os/os.h"
 #include "text/glyphs.h"
 
 namespace fonts {
@@ -48,21 +46,21 @@ uint32_t Little32(std::string_view bytes, size_t at) {
 }
 
 bool ReadWhole(const char* path, std::string* bytes, FontError* error) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = os::OpenFile(path, os::kReadOnly);
   if (fd < 0) {
     error->missing = errno == ENOENT;
     error->reason = std::strerror(errno);
     return false;
   }
-  struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
+  os::FileStatus info;
+  if (os::StatusOf(fd, &info) && info.kind == os::FileStatus::kFolder) {
+    os::Close(fd);
     error->reason = std::strerror(EISDIR);
     return false;
   }
   gzFile file = gzdopen(fd, "rb");
   if (file == nullptr) {
-    close(fd);
+    os::Close(fd);
     error->reason = "cannot be read";
     return false;
   }

@@ -1,5 +1,5 @@
 // veltrax --watch SCRIPT [COLOUR]: the script runs again after every save of
-// a file of its folder, brought back to the page the author was reading.
+// a file of its folder; the watcher, a program of its own (watcher/), does it.
 #pragma once
 
 #include <cstring>
@@ -9,8 +9,9 @@ namespace interpreter {
 // True when the command line starts with --watch.
 inline bool WatchAsked(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "--watch") == 0; }
 
-// Runs the script under a watch of its folder; ends as its run ends. A web
-// page (watch_browser.cpp) runs its show itself and watches no folder.
+// Hands the whole command line over to the watcher, which ends as the run it
+// watches ends. A web page (watch_browser.cpp) runs its show itself and
+// watches no folder.
 [[noreturn]] void WatchScript(int argc, char** argv);
 
 }  // namespace interpreter

@@ -3,11 +3,12 @@
 // page's one folder is the presentation's; its one program is the
 // interpreter, each level an instance of it that the host runs to its end;
 // there is no signal, no terminal mode and no memory shared between levels.
+// What every implementation does alike is common.cpp's, what a system without
+// signals or terminal modes answers absent.cpp's.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#include <stdio.h>
 #include <time.h>
 #include <unistd.h>
 #include <wasi/api.h>
@@ -34,18 +35,6 @@ int OpenFlagsOf(unsigned flags) {
   return open_flags;
 }
 
-bool Describe(int result, const struct stat& info, FileStatus* status) {
-  if (result != 0) return false;
-  status->kind = S_ISREG(info.st_mode)   ? FileStatus::kRegular
-                 : S_ISDIR(info.st_mode) ? FileStatus::kFolder
-                 : S_ISLNK(info.st_mode) ? FileStatus::kLink
-                                         : FileStatus::kOther;
-  status->size = static_cast<int64_t>(info.st_size);
-  status->device = static_cast<uint64_t>(info.st_dev);
-  status->inode = static_cast<uint64_t>(info.st_ino);
-  return true;
-}
-
 // The interpreter by any name: a last part of "veltrax", in any case, with
 // or without an extension.
 bool NamesInterpreter(const char* path) {
@@ -66,50 +55,6 @@ int64_t NowMs() {
 
 // The host's clock tells the visitor's local time as it stands.
 void PrepareLocalTime() {}
-
-LocalTime LocalNow() {
-  time_t now = time(nullptr);
-  struct tm local;
-  localtime_r(&now, &local);
-  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-}
-
-long Read(int fd, void* bytes, size_t length) { return static_cast<long>(read(fd, bytes, length)); }
-
-long ReadAt(int fd, void* bytes, size_t length, int64_t offset) {
-  return static_cast<long>(pread(fd, bytes, length, static_cast<off_t>(offset)));
-}
-
-bool WriteAll(int fd, const void* data, size_t length) {
-  const char* bytes = static_cast<const char*>(data);
-  while (length > 0) {
-    ssize_t count = write(fd, bytes, length);
-    if (count < 0) return false;
-    bytes += count;
-    length -= static_cast<size_t>(count);
-  }
-  return true;
-}
-
-bool WriteAt(int fd, const void* data, size_t length, int64_t offset) {
-  const char* bytes = static_cast<const char*>(data);
-  while (length > 0) {
-    ssize_t count = pwrite(fd, bytes, length, static_cast<off_t>(offset));
-    if (count < 0) return false;
-    bytes += count;
-    length -= static_cast<size_t>(count);
-    offset += count;
-  }
-  return true;
-}
-
-bool Close(int fd) { return close(fd) == 0; }
-
-bool Rewind(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }
-
-bool Truncate(int fd, int64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
-
-bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
 // No other program reads what this one writes.
 bool MakePipe(int[2]) {
@@ -153,26 +98,6 @@ int OpenFileInside(int, const char*, unsigned) {
   return -1;
 }
 
-bool StatusOf(int fd, FileStatus* status) {
-  struct stat info;
-  return Describe(fstat(fd, &info), info, status);
-}
-
-bool StatusOfPath(const char* path, FileStatus* status) {
-  struct stat info;
-  return Describe(stat(path, &info), info, status);
-}
-
-bool StatusOfLink(const char* path, FileStatus* status) {
-  struct stat info;
-  return Describe(lstat(path, &info), info, status);
-}
-
-bool StatusInFolder(int folder_fd, const char* name, FileStatus* status) {
-  struct stat info;
-  return Describe(fstatat(folder_fd, name, &info, 0), info, status);
-}
-
 // The page starts no file but the interpreter, whatever it says of others.
 bool MayExecute(const char*) { return false; }
 
@@ -182,7 +107,27 @@ bool RealPath(const char*, char*) {
   return false;
 }
 
-bool MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
+// The tools that replace whole files run on Linux only.
+int MakeUniqueFile(char*) {
+  errno = ENOSYS;
+  return -1;
+}
+bool RenameFile(const char* from, const char* to) { return rename(from, to) == 0; }
+bool RemoveFile(const char* path) { return unlink(path) == 0; }
+
+// The page's one folder is every level's working directory.
+bool ChangeFolder(const char*) {
+  errno = ENOSYS;
+  return false;
+}
+bool ChangeFolder(int) {
+  errno = ENOSYS;
+  return false;
+}
+bool WorkingFolder(char*, size_t) {
+  errno = ENOSYS;
+  return false;
+}
 
 // The host's records of the folder, read a buffer at a time from where the
 // last whole one ended (WASI's cookie).
@@ -213,25 +158,7 @@ bool ForEachName(const char* path, NameVisitor visit, void* context) {
 }
 
 // No folder is watched in a page (veltrax --watch is refused there).
-int WatchFolder(const char*) {
-  errno = ENOSYS;
-  return -1;
-}
-void TakeSaves(int, SaveVisitor, void*) {}
-
 // The page's screen has no modes.
-bool SaveTerminalMode(int, TerminalMode*) {
-  errno = ENOTTY;
-  return false;
-}
-bool SetTerminalMode(int, const TerminalMode&) {
-  errno = ENOTTY;
-  return false;
-}
-bool SetRawInput(int, const TerminalMode&) {
-  errno = ENOTTY;
-  return false;
-}
 bool TerminalSize(int, int* rows, int* columns) {
   *rows = 25;
   *columns = 80;
@@ -243,18 +170,7 @@ void DropTypedInput(int fd) {
   if (fd == kStandardInput) page_host::DropKeys();
 }
 
-// A Ctrl-C reaches only the level the page runs, and only through its waits;
-// nothing else signals a page's program.
-void CatchTerminalSignals(SignalFlag*, SignalFlag*, SignalFlag*) {}
-void IgnoreInterrupts() {}
-void CatchInterrupts() {}
-void HoldTerminalSignals() {}
-void ReleaseTerminalSignals() {}
-void CatchFatalSignals(FatalHandler) {}
-void BlockFatalSignals() {}
-void UnblockFatalSignals() {}
-void DieBy(int signal_number) { Exit(128 + signal_number); }
-
+// The waits suspend on the host (terminal/wait_browser.cpp); a poll is WASI's.
 int Poll(PollEntry* entries, int count, int64_t timeout_ms) {
   struct pollfd descriptors[4];
   if (count > 4) count = 4;
@@ -280,24 +196,6 @@ bool ChildHasEnded(Pid, ChildEnd* end) {
   *end = ChildEnd{false, g_level_code};
   return true;
 }
-int ChildEndNotice(Pid) {
-  errno = ENOSYS;
-  return -1;
-}
-void AskToEnd(Pid) {}
-void EndChild(Pid, int, int) {}
-
-Pid Fork() {
-  errno = EAGAIN;
-  return -1;
-}
-
-// The page's tones are its own Web Audio: no helper plays them.
-Pid StartHelper(const char*, char* const*, const int*, int) {
-  errno = ENOSYS;
-  return -1;
-}
-
 // The page's programs know one another only by their levels.
 Pid ProcessId() { return 1; }
 Pid ParentId() { return 1; }
@@ -305,11 +203,6 @@ Pid ParentId() { return 1; }
 const char* ProgramName() { return "veltrax"; }
 const char* ProgramShortName() { return "veltrax"; }
 const char* OwnExecutable() { return "veltrax"; }
-
-char** Environment() { return environ; }
-void UseEnvironment(char** settings) { environ = settings; }
-bool SetSetting(const char* name, const char* value) { return setenv(name, value, 1) == 0; }
-bool RemoveSetting(const char* name) { return unsetenv(name) == 0; }
 
 // The page's levels share their state through its host, which copies it
 // from one instance to the next; no memory is shared between them.

@@ -1,7 +1,8 @@
 // The operating-system calls of the fuzz targets, where they differ from the
-// programs' (the rest is linux_common.cpp's and shared_memory.cpp's): no
-// terminal, no signal of the fuzzer's taken over, no program started, files
-// only beneath the sandbox, a clock of its own, and a way out that returns.
+// programs' (the rest is common.cpp's, linux_common.cpp's and
+// shared_memory.cpp's, and absent.cpp's where there is nothing): no program
+// started, files only beneath the sandbox, a clock of its own, and a way out
+// that returns.
 #include "os/fuzzing.h"
 
 #include <errno.h>
@@ -76,63 +77,31 @@ int OpenSystemFile(const char*) {
 // The sandbox is the only directory a fuzz target reaches.
 int OpenFileInside(int, const char* path, unsigned flags) { return OpenFile(path, flags); }
 
-// No folder is watched: a save would be the machine's, not the input's.
-int WatchFolder(const char*) {
-  errno = ENOSYS;
+// Files are made, renamed and removed only by the target itself, in its sandbox.
+int MakeUniqueFile(char*) {
+  errno = EACCES;
   return -1;
 }
-void TakeSaves(int, SaveVisitor, void*) {}
+bool RenameFile(const char*, const char*) {
+  errno = EACCES;
+  return false;
+}
+bool RemoveFile(const char*) {
+  errno = EACCES;
+  return false;
+}
 
+// No folder is watched: a save would be the machine's, not the input's.
 // The targets' input is never a terminal: no mode is read or set.
-bool SaveTerminalMode(int, TerminalMode*) {
-  errno = ENOTTY;
-  return false;
-}
-bool SetTerminalMode(int, const TerminalMode&) {
-  errno = ENOTTY;
-  return false;
-}
-bool SetRawInput(int, const TerminalMode&) {
-  errno = ENOTTY;
-  return false;
-}
 bool TerminalSize(int, int*, int*) { return false; }
 void DropTypedInput(int) {}
 
 // The fuzzer's own handling of signals stays: its Ctrl-C, its crash reports.
-void CatchTerminalSignals(SignalFlag*, SignalFlag*, SignalFlag*) {}
-void IgnoreInterrupts() {}
-void CatchInterrupts() {}
-void HoldTerminalSignals() {}
-void ReleaseTerminalSignals() {}
-void CatchFatalSignals(FatalHandler) {}
-void BlockFatalSignals() {}
-void UnblockFatalSignals() {}
-void DieBy(int signal_number) { Exit(128 + signal_number); }
-
 int Spawn(const Start&, Pid*) { return ENOENT; }
 
 // Nothing is started, so nothing ends.
 ChildEnd WaitForChild(Pid) { return ChildEnd{false, 0}; }
 bool ChildHasEnded(Pid, ChildEnd*) { return false; }
-int ChildEndNotice(Pid) {
-  errno = ECHILD;
-  return -1;
-}
-void AskToEnd(Pid) {}
-void EndChild(Pid, int, int) {}
-
-Pid Fork() {
-  errno = EAGAIN;
-  return -1;
-}
-
-// No program is started from a fuzz target.
-Pid StartHelper(const char*, char* const*, const int*, int) {
-  errno = ENOENT;
-  return -1;
-}
-
 void Exit(int code) {
   if (fuzzing::g_exit_handler != nullptr) fuzzing::g_exit_handler(code);
   _exit(code);

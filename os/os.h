@@ -109,8 +109,10 @@ bool StatusOfPath(const char* path, FileStatus* status);
 bool StatusOfLink(const char* path, FileStatus* status);
 // Of `name` in the folder `folder_fd`, through symbolic links.
 bool StatusInFolder(int folder_fd, const char* name, FileStatus* status);
-// Whether this program may start the file `path` (its execute permission).
+// Whether this program may start the file `path` (its execute permission),
+// and whether it may read it.
 bool MayExecute(const char* path);
+bool MayRead(const char* path);
 
 // The longest path RealPath gives, its closing NUL included.
 inline constexpr size_t kPathCapacity = 4096;
@@ -119,6 +121,22 @@ bool RealPath(const char* path, char* out);
 
 // A new folder, readable and writable by all the umask allows.
 bool MakeFolder(const char* path);
+
+// A new file named by `pattern`, whose last six characters, XXXXXX, become
+// what makes it unique; open for writing, and readable and writable by all
+// the umask allows, as a file plainly created is.
+int MakeUniqueFile(char* pattern);
+// What was written to `fd` is on its device: a full disk shows here at the latest.
+bool SyncFile(int fd);
+// `from` put in the place of `to` in one step.
+bool RenameFile(const char* from, const char* to);
+bool RemoveFile(const char* path);
+
+// The working directory changed to `path`, or to the folder `folder_fd` names.
+bool ChangeFolder(const char* path);
+bool ChangeFolder(int folder_fd);
+// The working directory's path into `out`.
+bool WorkingFolder(char* out, size_t capacity);
 
 // Calls `visit` with `context` and each name in the folder `path` ("." and
 // ".." among them) until it returns false; false when the folder could not be
@@ -240,14 +258,16 @@ void EndChild(Pid child, int signal_number, int grace_ms);
 
 // fork, for a helper process of this program; -1 when none may be made.
 Pid Fork();
+// This program replaced by the program `path`, given `argv`; returns only when
+// that fails.
+void ExecuteInstead(const char* path, char* const argv[]);
 
-// Starts the helper program `name` installed with this one, in
-// ../libexec/veltrax/ from the folder of the running executable, with the
-// words `argv` (its name first), this environment, standard input, output and
-// error going nowhere and `descriptors` as its 3, 4, ... and no other. Every
-// signal is at its default, Ctrl-C held back until the helper ignores it: it
-// is its caller's to answer. Nothing is taken from the heap. The child, or -1.
-Pid StartHelper(const char* name, char* const* argv, const int* descriptors, int count);
+// Starts the helper program at `path` with the words `argv` (its name first),
+// this environment, standard input, output and error going nowhere and
+// `descriptors` (at most 8) as its 3, 4, ... and no other. Every signal is at
+// its default, Ctrl-C held back until the helper ignores it: it is its
+// caller's to answer. Nothing is taken from the heap. The child, or -1.
+Pid StartHelper(const char* path, char* const* argv, const int* descriptors, int count);
 
 Pid ProcessId();
 Pid ParentId();

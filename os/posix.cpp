@@ -7,8 +7,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -151,25 +154,6 @@ class Redirection {
   int null_fd_ = -1;
 };
 
-// PREFIX/libexec/veltrax/NAME, PREFIX the folder above the executable's.
-bool HelperPath(const char* name, char* path, size_t capacity) {
-  constexpr char kHelperFolder[] = "/libexec/veltrax/";
-  ssize_t length = readlink("/proc/self/exe", path, capacity);
-  if (length <= 0 || static_cast<size_t>(length) >= capacity) return false;
-  path[length] = '\0';
-  for (int cut = 0; cut < 2; ++cut) {
-    char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) return false;
-    *slash = '\0';
-  }
-  size_t used = std::strlen(path);
-  size_t name_length = std::strlen(name);
-  if (used + sizeof kHelperFolder + name_length > capacity) return false;
-  std::memcpy(path + used, kHelperFolder, sizeof kHelperFolder - 1);
-  std::memcpy(path + used + sizeof kHelperFolder - 1, name, name_length + 1);
-  return true;
-}
-
 }  // namespace
 
 int64_t NowMs() {
@@ -207,6 +191,25 @@ int OpenFileBeneath(const char* path, unsigned flags) {
 int OpenFileInside(int folder_fd, const char* path, unsigned flags) {
   return OpenResolved(folder_fd, path, flags, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
 }
+
+int MakeUniqueFile(char* pattern) {
+  int fd = mkostemp(pattern, O_CLOEXEC);
+  if (fd < 0) return -1;
+  mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, 0666 & ~mask) != 0) {
+    int why = errno;
+    close(fd);
+    unlink(pattern);
+    errno = why;
+    return -1;
+  }
+  return fd;
+}
+
+bool RenameFile(const char* from, const char* to) { return rename(from, to) == 0; }
+
+bool RemoveFile(const char* path) { return unlink(path) == 0; }
 
 int WatchFolder(const char* path) {
   int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -405,13 +408,14 @@ void EndChild(Pid child, int signal_number, int grace_ms) {
 
 Pid Fork() { return fork(); }
 
+void ExecuteInstead(const char* path, char* const argv[]) { execv(path, argv); }
+
 // fork and exec, not posix_spawn, whose list of descriptors to hand on would
 // be taken from the heap.
-Pid StartHelper(const char* name, char* const* argv, const int* descriptors, int count) {
+Pid StartHelper(const char* path, char* const* argv, const int* descriptors, int count) {
   constexpr int kMostDescriptors = 8;
-  char path[kPathCapacity];
-  if (count > kMostDescriptors || !HelperPath(name, path, sizeof path)) {
-    errno = ENOENT;
+  if (count > kMostDescriptors) {
+    errno = EINVAL;
     return -1;
   }
   // Copies above 3 + count first, so that no descriptor is overwritten by

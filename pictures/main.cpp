@@ -3,9 +3,6 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +14,8 @@
 #include <vector>
 
 #include "art/art_writer.h"
+#include "devices/whole_file.h"
+#include "os/os.h"
 #include "pictures/page_drawing.h"
 #include "pictures/page_text.h"
 #include "pictures/picture_file.h"
@@ -77,7 +76,7 @@ struct Options {
 
 void Complain(const std::string& name, const std::string& reason) {
   std::string line = "vxpic: " + name + ": " + reason + "\n";
-  if (write(STDERR_FILENO, line.data(), line.size()) < 0) return;
+  os::WriteAll(os::kStandardError, line.data(), line.size());
 }
 
 int UsageError(const std::string& message) {
@@ -86,7 +85,7 @@ int UsageError(const std::string& message) {
 }
 
 void Print(const char* text) {
-  if (write(STDOUT_FILENO, text, std::strlen(text)) < 0) return;
+  os::WriteAll(os::kStandardOutput, text, std::strlen(text));
 }
 
 bool EndsWith(std::string_view text, std::string_view ending) {
@@ -200,26 +199,13 @@ bool LoadTheFont(const Options& options, fonts::Font* font) {
 }
 
 bool ReadDump(const std::string& name, pictures::ScreenDump* screen) {
-  bool standard_input = name == "-";
-  int fd = standard_input ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Complain(name, std::strerror(errno));
-    return false;
-  }
   std::string text;
-  char chunk[16384];
-  int error = 0;
-  for (;;) {
-    ssize_t count = read(fd, chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) error = errno;
-    if (count <= 0) break;
-    text.append(chunk, static_cast<size_t>(count));
-    if (text.size() > kMaxDumpBytes) break;
-  }
-  if (!standard_input) close(fd);
-  if (error != 0) {
-    Complain(name, std::strerror(error));
+  bool read = whole_file::Read(name.c_str(), [&](const char* piece, size_t length) {
+    text.append(piece, length);
+    return text.size() <= kMaxDumpBytes;
+  });
+  if (!read) {
+    Complain(name, std::strerror(errno));
     return false;
   }
   if (text.size() > kMaxDumpBytes) {
@@ -265,7 +251,7 @@ cairo_status_t Draw(cairo_surface_t* surface, const pictures::ScreenDump& screen
 }
 
 bool OpenPicture(pictures::PictureFile* file, const std::string& path, Format format) {
-  if (path == "-" && format != Format::kSvg && isatty(STDOUT_FILENO)) {
+  if (path == "-" && format != Format::kSvg && os::IsTerminal(os::kStandardOutput)) {
     Complain(path, "a picture is not written to a terminal: name a file with -o");
     return false;
   }
@@ -285,10 +271,7 @@ bool Finish(pictures::PictureFile* file, const std::string& path, cairo_status_t
 // Whether writing `picture` would replace the dump it is drawn from.
 bool ReplacesDump(const std::string& picture, const std::string& dump) {
   if (picture == "-" || dump == "-") return false;
-  struct stat a;
-  struct stat b;
-  return picture == dump ||
-         (stat(picture.c_str(), &a) == 0 && stat(dump.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+  return picture == dump || whole_file::SameFile(picture.c_str(), dump.c_str());
 }
 
 bool WritePicture(const pictures::ScreenDump& screen, const fonts::Font& font, const Options& options,

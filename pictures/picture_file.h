@@ -6,15 +6,12 @@
 
 #include <string>
 
+#include "devices/whole_file.h"
+
 namespace pictures {
 
 class PictureFile {
  public:
-  PictureFile() = default;
-  PictureFile(const PictureFile&) = delete;
-  PictureFile& operator=(const PictureFile&) = delete;
-  ~PictureFile();
-
   // "-" is standard output. A path that names something other than a regular
   // file (a device, a pipe, a link) is written where it stands.
   bool Open(const std::string& path, std::string* error);
@@ -26,12 +23,7 @@ class PictureFile {
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length);
 
  private:
-  void Abandon();
-
-  std::string path_;
-  std::string temporary_;  // empty when writing in place
-  int fd_ = -1;
-  bool standard_output_ = false;
+  whole_file::Replacement file_;
   int write_errno_ = 0;
 };
 

@@ -21,8 +21,9 @@ namespace {
 
 // The state of a program that has started no other yet, or that cannot have
 // shared memory: creating the shared copy waits for the first program started,
-// so a script that starts none never pays for it. On whole pages, so that all
-// it touched is given back once it is shared.
+// so a script that starts none never pays for it. On a page of its own, it
+// costs the first level of a chain the fewest pages it can, wherever the
+// linker puts it, and all it touched is given back once it is shared.
 VELTRAX_COLD_STORAGE alignas(4096) SharedState g_private_state;
 SharedState* g_state = &g_private_state;
 bool g_owner = true;

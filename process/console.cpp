@@ -13,6 +13,7 @@
 #include "screen/colours.h"
 #include "process/lifecycle.h"
 #include "process/pages.h"
+#include "process/programs.h"
 #include "process/runtime_error.h"
 #include "terminal/display.h"
 #include "terminal/keyboard.h"
@@ -87,7 +88,7 @@ void Initialise() {
   terminal::Setup(&state.chain.mode, handed_over);
   display::Setup();
   keyboard::Decoder().ReadCodePage437(terminal::TerminalIsCodePage437());
-  speaker::Setup(&state.chain.sound_capture_started);
+  speaker::Setup(&state.chain.sound_capture_started, process::FindProgramBeside);
   recorder::Setup(&state.recording, os::ProgramShortName());
   pages::NameThisProgram(os::ProgramShortName());
   TakeTypedAhead();

@@ -98,6 +98,27 @@ void RunShell() {
   Start(start, shell, "", ProgramKind::kForeign);
 }
 
+bool FindProgramBeside(const char* program, char* out) {
+  char own[os::kPathCapacity];
+  if (!os::RealPath(os::OwnExecutable(), own)) return false;
+  char* slash = std::strrchr(own, '/');
+  if (slash == nullptr) return false;
+  *slash = '\0';
+  static const char* const kPlaces[] = {"/", "/../libexec/veltrax/", "/../../bin/"};
+  size_t folder = std::strlen(own);
+  size_t name = std::strlen(program);
+  for (const char* place : kPlaces) {
+    size_t between = std::strlen(place);
+    if (folder + between + name >= os::kPathCapacity) continue;
+    std::memcpy(out, own, folder);
+    std::memcpy(out + folder, place, between);
+    std::memcpy(out + folder + between, program, name + 1);
+    os::FileStatus status;
+    if (os::StatusOfPath(out, &status) && status.kind == os::FileStatus::kRegular && os::MayExecute(out)) return true;
+  }
+  return false;
+}
+
 void RunInterpreter(std::string_view tail) {
   Start(os::OwnExecutable(), os::ProgramName(), tail, ProgramKind::kInterpreter);
 }

@@ -27,4 +27,10 @@ void RunInterpreter(std::string_view tail);
 // without arguments, and waits for it.
 void RunShell();
 
+// The file of `program`, one of the programs installed with this one, into
+// `out` (os::kPathCapacity bytes): beside this one's real file (a build tree,
+// bin/), or where an installation keeps it beside that (libexec/veltrax/ for
+// a helper, bin/ seen from there). False when there is none.
+bool FindProgramBeside(const char* program, char* out);
+
 }  // namespace process

@@ -71,11 +71,7 @@ void RuntimeErrorExit(int code, devices::IoSite site, int os_error, std::string_
   console::WriteNewLine();
   char words[160];
   size_t count = 0;
-  auto add = [&](std::string_view text) {
-    size_t taken = text.size() < sizeof words - count ? text.size() : sizeof words - count;
-    std::memcpy(words + count, text.data(), taken);
-    count += taken;
-  };
+  auto add = [&](std::string_view text) { AppendCut(words, sizeof words, &count, text); };
   // "runtime error 103 at 0001:0006: file not open" names the place when no file does.
   if (subject.empty()) {
     add("runtime error ");

@@ -107,6 +107,15 @@ BoundedString<N> UpperCased(std::string_view text) {
   return result;
 }
 
+// As much of `text` as fits after the `*length` bytes `out` (`capacity` bytes)
+// holds, the rest cut: for a line longer than any BoundedString.
+inline void AppendCut(char* out, size_t capacity, size_t* length, std::string_view text) {
+  size_t taken = text.size() < capacity - *length ? text.size() : capacity - *length;
+  if (taken == 0) return;  // an empty view may hold no pointer, which memcpy must not get
+  std::memcpy(out + *length, text.data(), taken);
+  *length += taken;
+}
+
 // Decimal text of a number, written into `out` (at least 12 bytes); returns the length.
 inline size_t FormatDecimal(int64_t value, char* out) {
   char digits[24];

@@ -1,12 +1,7 @@
 // VXCONV: turns a text file, or a drawn screen, into a command script that
 // shows it page by page.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstring>
-
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +9,7 @@
 #include "art/art_file.h"
 #include "art/sauce.h"
 
+#include "os/os.h"
 #include "screen/colours.h"
 #include "text/bounded_string.h"
 #include "devices/command_line.h"
@@ -80,8 +76,8 @@ bool ScriptExists(devices::TextFileHandle& script) {
   if (CanOpenForReading(script)) return true;
   dos_names::ResolvedName resolved = dos_names::Resolve(script.Name());
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return false;
-  struct stat info;
-  return stat(resolved.path, &info) == 0 && !S_ISDIR(info.st_mode);
+  os::FileStatus info;
+  return os::StatusOfPath(resolved.path, &info) && info.kind != os::FileStatus::kFolder;
 }
 
 BoundedString<255> g_script_name;  // upper-cased, as it is created
@@ -191,18 +187,19 @@ std::vector<uint8_t> TailOf(std::string_view name) {
   dos_names::ResolvedName resolved = dos_names::Resolve(name);
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) return tail;
   // A pipe is never opened twice: its bytes are the text's, read once.
-  struct stat info;
-  if (stat(resolved.path, &info) != 0 || !S_ISREG(info.st_mode)) return tail;
-  int fd = open(resolved.path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  os::FileStatus info;
+  if (!os::StatusOfPath(resolved.path, &info) || info.kind != os::FileStatus::kRegular) return tail;
+  int fd = os::OpenFile(resolved.path, os::kReadOnly);
   if (fd < 0) return tail;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= static_cast<off_t>(art::kSauceSize)) {
+  if (os::StatusOf(fd, &info) && info.kind == os::FileStatus::kRegular &&
+      info.size >= static_cast<int64_t>(art::kSauceSize)) {
     tail.resize(art::kSauceSize);
-    if (pread(fd, tail.data(), tail.size(), info.st_size - static_cast<off_t>(tail.size())) !=
-        static_cast<ssize_t>(tail.size())) {
+    if (os::ReadAt(fd, tail.data(), tail.size(), info.size - static_cast<int64_t>(tail.size())) !=
+        static_cast<long>(tail.size())) {
       tail.clear();
     }
   }
-  close(fd);
+  os::Close(fd);
   return tail;
 }
 

@@ -2,11 +2,10 @@
 // installation or a build put them.
 #include "web/player.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <vector>
 
+#include "os/os.h"
 #include "web/files.h"
 
 namespace web {
@@ -16,14 +15,13 @@ constexpr const char* kScriptName = "asciinema-player.min.js";
 constexpr const char* kStyleName = "asciinema-player.css";
 
 std::string ExecutableFolder() {
-  std::string path(4096, '\0');
-  ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || static_cast<size_t>(length) >= path.size()) return "";
-  path.resize(static_cast<size_t>(length));
-  return path.substr(0, path.rfind('/'));
+  char path[os::kPathCapacity];
+  if (!os::RealPath(os::OwnExecutable(), path)) return "";
+  std::string real(path);
+  return real.substr(0, real.rfind('/'));
 }
 
-bool Exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+bool Exists(const std::string& path) { return os::MayRead(path.c_str()); }
 
 // A folder that holds the two files, or an npm package folder of the player.
 std::string BundleIn(const std::string& folder) {

@@ -184,6 +184,35 @@ TEST(Vxweb, KeepsTheOldPageWhenTheNewOneIsNotWritten) {
   EXPECT_EQ(result.File("run.html"), "the old page");
 }
 
+// What is no regular file stays what it is: a page named by a link is written
+// where the link leads, the link kept; a device is written as it stands, never
+// replaced by a file.
+TEST(Vxweb, WritesThroughALinkAndToADeviceWhereTheyStand) {
+  std::string directory = vxtest::MakeTemporaryDirectory();
+  vxtest::WriteFile(directory + "/run.cast", kRecording);
+  mkdir((directory + "/pages").c_str(), 0755);
+  ASSERT_EQ(symlink("pages/shown.html", (directory + "/link.html").c_str()), 0);
+  for (const char* page : {"link.html", "/dev/null"}) {
+    SCOPED_TRACE(page);
+    vxtest::ProgramRun run;
+    run.program = "vxweb";
+    run.directory = directory;
+    run.arguments = {"run.cast", "-o", page};
+    vxtest::RunResult result = vxtest::Run(run);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.standard_error, "");
+  }
+  struct stat link;
+  ASSERT_EQ(lstat((directory + "/link.html").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_NE(vxtest::ReadFile(directory + "/pages/shown.html").find("AsciinemaPlayer.create"), std::string::npos);
+  struct stat null_device;
+  ASSERT_EQ(stat("/dev/null", &null_device), 0);
+  EXPECT_TRUE(S_ISCHR(null_device.st_mode));
+  // Nothing was left beside them.
+  EXPECT_EQ(vxtest::Listing(directory).size(), 3u);
+}
+
 TEST(Vxweb, WarnsOfOutputAtTheTimeOfAMarker) {
   Files files = {{"run.cast", kRecording + "[0.2, \"o\", \"next page\"]\n[1, \"m\", \"Page 2\"]\n"}};
   vxtest::RunResult result = Web(files, {"run.cast"});

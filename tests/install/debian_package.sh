@@ -71,6 +71,15 @@ printf '~CLEAR~#Hello#' >"$scratch/GOOD.VXC"
   echo "the packaged vxcheck does not check"
   failed=1
 }
+# veltrax --watch hands over to the watcher the package keeps with its helpers,
+# which starts the packaged veltrax: the run ends the watch with its code.
+grep -q " ./usr/libexec/veltrax/vxwatch\$" <<<"$contents" || { echo "missing from the package: ./usr/libexec/veltrax/vxwatch"; failed=1; }
+if file "$scratch/root/usr/libexec/veltrax/vxwatch" | grep -q "not stripped"; then
+  echo "vxwatch is not stripped"
+  failed=1
+fi
+watched=$( (cd "$scratch" && root/usr/bin/veltrax --watch GOOD 7 </dev/null; echo "code $?") 2>&1)
+[ "$watched" = "code 0" ] || { echo "the packaged veltrax --watch does not run its script: $watched"; failed=1; }
 # Vim as Debian's runtime path has it, the package's vimfiles folder in it.
 (cd "$scratch" && vim -es -N -u NONE -i NONE --cmd "set rtp^=$scratch/root/usr/share/vim/vimfiles" \
   --cmd 'filetype on' --cmd 'syntax on' GOOD.VXC \

@@ -57,11 +57,14 @@ void SaveAs(Save how, const std::string& directory, const std::string& name, con
   vxtest::WriteFile(path, bytes);
 }
 
-// The watching program and every level of its run, in the test's folder.
+// The watching program (vxwatch, which veltrax --watch became) and every
+// level of its run, in the test's folder.
 std::vector<pid_t> WatchProcesses(const std::string& directory) {
   std::vector<pid_t> found;
   for (const vxtest::ProcessInFolder& process : vxtest::ProcessesIn(directory)) {
-    if (process.executable.ends_with("/veltrax")) found.push_back(process.pid);
+    if (process.executable.ends_with("/veltrax") || process.executable.ends_with("/vxwatch")) {
+      found.push_back(process.pid);
+    }
   }
   return found;
 }
