@@ -46,10 +46,6 @@ int ChildEndNotice(Pid) {
 void AskToEnd(Pid) {}
 void EndChild(Pid, int, int) {}
 
-Pid Fork() {
-  errno = EAGAIN;
-  return -1;
-}
 void ExecuteInstead(const char*, char* const[]) { errno = ENOSYS; }
 Pid StartHelper(const char*, char* const*, const int*, int) {
   errno = ENOSYS;

@@ -257,8 +257,6 @@ void AskToEnd(Pid child);
 // killed. Reaps it. Async-signal-safe.
 void EndChild(Pid child, int signal_number, int grace_ms);
 
-// fork, for a helper process of this program; -1 when none may be made.
-Pid Fork();
 // This program replaced by the program `path`, given `argv`; returns only when
 // that fails.
 void ExecuteInstead(const char* path, char* const argv[]);

@@ -291,10 +291,10 @@ void CatchTerminalSignals(SignalFlag* interrupted, SignalFlag* resized, SignalFl
   Install(SIGINT, OnInterrupt);
   Install(SIGWINCH, OnResize);
   Install(SIGCONT, OnContinue);
-  signal(SIGPIPE, SIG_IGN);
+  Install(SIGPIPE, SIG_IGN);
 }
 
-void IgnoreInterrupts() { signal(SIGINT, SIG_IGN); }
+void IgnoreInterrupts() { Install(SIGINT, SIG_IGN); }
 
 void CatchInterrupts() { Install(SIGINT, OnInterrupt); }
 
@@ -339,7 +339,7 @@ void UnblockFatalSignals() {
 }
 
 void DieBy(int signal_number) {
-  signal(signal_number, SIG_DFL);
+  Install(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal_number);
@@ -406,12 +406,11 @@ void EndChild(Pid child, int signal_number, int grace_ms) {
   WaitForChild(child);
 }
 
-Pid Fork() { return fork(); }
-
 void ExecuteInstead(const char* path, char* const argv[]) { execv(path, argv); }
 
-// fork and exec, not posix_spawn, whose list of descriptors to hand on would
-// be taken from the heap.
+// A fork and exec, not posix_spawn, whose list of descriptors to hand on would
+// be taken from the heap. The child only executes the helper, so no fork
+// handler need run (_Fork): it calls only what a signal handler may.
 Pid StartHelper(const char* path, char* const* argv, const int* descriptors, int count) {
   constexpr int kMostDescriptors = 8;
   if (count > kMostDescriptors) {
@@ -432,9 +431,9 @@ Pid StartHelper(const char* path, char* const* argv, const int* descriptors, int
   sigset_t previous;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &previous);
-  pid_t child = null_fd >= 0 ? fork() : -1;
+  pid_t child = null_fd >= 0 ? _Fork() : -1;
   if (child == 0) {
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) Install(signal_number, SIG_DFL);
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
