@@ -10,7 +10,7 @@
 
 namespace language {
 
-VELTRAX_COLD_STORAGE uint8_t ScriptBuffer[kScriptCapacity];
+VELTRAX_SCRIPT_STORAGE uint8_t ScriptBuffer[kScriptCapacity];
 uint16_t ScriptLength = 0;
 Reading ScriptReading = Reading::kCodePage437;
 bool ScriptLineFeedsOnly = false;

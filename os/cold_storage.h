@@ -1,6 +1,10 @@
-// Where large buffers live. Those most runs leave untouched go after every
-// other variable, so that the few pages a waiting program touches hold only
-// small ones: its private memory is what each level of a chain costs.
+// Where the programs' variables live. Large buffers that most runs leave
+// untouched go after every other variable, so that the few pages a waiting
+// program touches hold only small ones: its private memory is what each level
+// of a chain costs. In the programs a chain starts, the small ones lie after
+// the C library's own, followed by the head of the script's text (storage.ld).
 #pragma once
 
 #define VELTRAX_COLD_STORAGE [[gnu::section(".lbss.veltrax")]]
+// The script's text, whose first bytes share a page with the small variables.
+#define VELTRAX_SCRIPT_STORAGE [[gnu::section(".lbss.veltrax.script")]]
