@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "os/cold_storage.h"
+#include "text/bounded_string.h"
 #include "text/utf8.h"
 #include "text/words.h"
 
@@ -51,8 +52,8 @@ struct Converter {
 CharsetSetting ScriptCharset() {
   const char* setting = getenv("VELTRAX_SCRIPT_CHARSET");
   if (setting == nullptr) return CharsetSetting::kAuto;
-  if (strcasecmp(setting, "utf-8") == 0 || strcasecmp(setting, "utf8") == 0) return CharsetSetting::kUtf8;
-  if (strcasecmp(setting, "cp437") == 0 || strcasecmp(setting, "ibm437") == 0) return CharsetSetting::kCodePage437;
+  if (SameIgnoringCase(setting, "utf-8") || SameIgnoringCase(setting, "utf8")) return CharsetSetting::kUtf8;
+  if (SameIgnoringCase(setting, "cp437") || SameIgnoringCase(setting, "ibm437")) return CharsetSetting::kCodePage437;
   return CharsetSetting::kAuto;
 }
 

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "os/os.h"
 #include "terminal/render.h"
+#include "text/bounded_string.h"
 #include "text/keys.h"
 
 namespace terminal {
@@ -32,14 +32,14 @@ int g_columns = 0;
 bool TerminalIsCodePage437() {
   const char* setting = getenv("VELTRAX_TERMINAL_CHARSET");
   if (setting != nullptr && *setting != '\0') {
-    return strcasecmp(setting, "cp437") == 0 || strcasecmp(setting, "ibm437") == 0;
+    return SameIgnoringCase(setting, "cp437") || SameIgnoringCase(setting, "ibm437");
   }
   // The first of these that is set names the locale, as the C library takes it.
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* locale = getenv(name);
     if (locale == nullptr || *locale == '\0') continue;
-    return strcasestr(locale, "IBM437") != nullptr || strcasestr(locale, "CP437") != nullptr ||
-           strcasestr(locale, "IBM-437") != nullptr;
+    return HoldsIgnoringCase(locale, "IBM437") || HoldsIgnoringCase(locale, "CP437") ||
+           HoldsIgnoringCase(locale, "IBM-437");
   }
   return false;
 }

@@ -100,6 +100,24 @@ inline uint8_t UpperCaseLetter(uint8_t byte) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
 }
 
+// Whether `text` is `word` but for the letter case of "a" to "z", as the C
+// library's strcasecmp compares in the C locale, which the programs keep.
+inline bool SameIgnoringCase(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (UpperCaseLetter(ByteAt(text, i)) != UpperCaseLetter(ByteAt(word, i))) return false;
+  }
+  return true;
+}
+
+// Whether `word` stands somewhere in `text`, in any letter case (strcasestr).
+inline bool HoldsIgnoringCase(std::string_view text, std::string_view word) {
+  for (size_t start = 0; start + word.size() <= text.size(); ++start) {
+    if (SameIgnoringCase(text.substr(start, word.size()), word)) return true;
+  }
+  return false;
+}
+
 template <size_t N>
 BoundedString<N> UpperCased(std::string_view text) {
   BoundedString<N> result;
