@@ -59,7 +59,8 @@ void WriteConsoleText(std::string_view text) { WriteText(text); }
 
 void TakeTypedAhead() {
   keys::Unread& unread = chain::State().chain.unread;
-  keyboard::Decoder().Take(unread, os::NowMs());
+  // The clock is read only for bytes still to be decoded: most levels have none.
+  if (unread.key_count != 0 || unread.byte_count != 0) keyboard::Decoder().Take(unread, os::NowMs());
   unread.key_count = 0;
   unread.byte_count = 0;
 }
