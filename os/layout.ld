@@ -1,8 +1,57 @@
-/* Where the variables of a program linked statically lie (cold_storage.h),
-   added to the linker's own script. The C library's come first and so lie
-   as in any C program; then, from a page of their own, the program's own
-   small variables, followed at once by the script's text, whose first bytes
-   a level touches with them; the large buffers come last (.lbss). */
+/* How a program linked statically lies in memory, added to the linker's own
+   script (cold_storage.h tells the variables' side).
+
+   Code: the parts of the C library that starting a level never runs lie
+   after all the rest, so that a start faults in fewer windows of code (the
+   kernel maps a program's code 64 KiB at a time). Each pattern names a part
+   of the C library by its file; one that names nothing leaves that part
+   where it was, and only costs the start a little more.
+
+   Variables: the C library's come first and so lie as in any C program;
+   then, from a page of their own, the programs' own small variables,
+   followed at once by the script's text, whose first bytes a level touches
+   with them; the large buffers come last (.lbss). */
+SECTIONS
+{
+  .text.veltrax.rare :
+  {
+    /* numbers read and time zones: only a script that asks the clock */
+    *libc.a:tzset.o(.text .text.*)
+    *libc.a:tzfile.o(.text .text.*)
+    *libc.a:vfscanf-internal.o(.text .text.*)
+    *libc.a:strtod_l.o(.text .text.*)
+    *libc.a:strtof_l.o(.text .text.*)
+    *libc.a:strtold_l.o(.text .text.*)
+    *libc.a:strtof128_l.o(.text .text.*)
+    *libgcc.a:addtf3.o(.text .text.*)
+    *libgcc.a:multf3.o(.text .text.*)
+    /* formatted and wide output, character sets, message catalogues: only
+       the C library's own messages */
+    *libc.a:vfprintf-internal.o(.text .text.*)
+    *libc.a:vfwprintf-internal.o(.text .text.*)
+    *libc.a:printf_fp.o(.text .text.*)
+    *libc.a:printf_fphex.o(.text .text.*)
+    *libc.a:wfileops.o(.text .text.*)
+    *libc.a:wgenops.o(.text .text.*)
+    *libc.a:gconv_simple.o(.text .text.*)
+    *libc.a:gconv_db.o(.text .text.*)
+    *libc.a:gconv_conf.o(.text .text.*)
+    *libc.a:dcigettext.o(.text .text.*)
+    *libc.a:loadmsgcat.o(.text .text.*)
+    *libc.a:plural.o(.text .text.*)
+    /* libraries opened, exceptions unwound: never */
+    *libc.a:dl-open.o(.text .text.*)
+    *libc.a:dl-close.o(.text .text.*)
+    *libc.a:dl-deps.o(.text .text.*)
+    *libgcc_eh.a:unwind-dw2.o(.text .text.*)
+    /* the comparisons without regard to case, each of its processor's forms
+       (the choice among them, which runs at every start, stays) */
+    *libc.a:strncase_l-*.o(.text .text.*)
+    *libc.a:strcasecmp_l-*.o(.text .text.*)
+  }
+}
+INSERT AFTER .text;
+
 SECTIONS
 {
   .veltrax.bss : ALIGN(4096)
