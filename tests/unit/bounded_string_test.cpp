@@ -1,6 +1,9 @@
-// BoundedString capacity, the 1-based helpers, and CommandArgument.
+// BoundedString capacity, the 1-based helpers, the comparisons without regard
+// to case, and CommandArgument.
 #include <gtest/gtest.h>
+#include <strings.h>
 
+#include <cstring>
 #include <string>
 
 #include "language/command_table.h"
@@ -35,6 +38,40 @@ TEST(BoundedString, OneBasedHelpers) {
   EXPECT_EQ(Substring("abc", 4, 1), "");
   EXPECT_EQ(SubstringFrom("abcdef", 3), "cdef");
   EXPECT_EQ(UpperCased<32>("menu.vxc \xe4z").View(), "MENU.VXC \xe4Z");
+}
+
+// As the C library compares in the C locale, which the programs keep: only
+// "a" to "z" and "A" to "Z" meet, every other byte stands for itself.
+TEST(BoundedString, ComparisonsWithoutRegardToCaseAreTheCLocales) {
+  struct Case {
+    const char* text;
+    const char* word;
+    bool same;
+    bool holds;
+  };
+  const Case kCases[] = {
+      {"cp437", "cp437", true, true},
+      {"CP437", "cp437", true, true},
+      {"Ibm437", "IBM437", true, true},
+      {"cp437x", "cp437", false, true},
+      {"cp43", "cp437", false, false},
+      {"", "", true, true},
+      {"abc", "", false, true},
+      {"", "a", false, false},
+      {"en_US.IBM-437", "ibm-437", false, true},
+      {"de_DE.cp437@euro", "CP437", false, true},
+      {"C.UTF-8", "CP437", false, false},
+      {"\xe4", "\xc4", false, false},  // no letter above 127 has a case
+      {"[", "{", false, false},          // nor the bytes beside the letters
+      {"@", "`", false, false},
+      {"ccp437", "cp437", false, true},  // found after a start that fails
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(SameIgnoringCase(c.text, c.word), c.same) << c.text << " " << c.word;
+    EXPECT_EQ(SameIgnoringCase(c.text, c.word), strcasecmp(c.text, c.word) == 0) << c.text << " " << c.word;
+    EXPECT_EQ(HoldsIgnoringCase(c.text, c.word), c.holds) << c.text << " " << c.word;
+    EXPECT_EQ(HoldsIgnoringCase(c.text, c.word), strcasestr(c.text, c.word) != nullptr) << c.text << " " << c.word;
+  }
 }
 
 TEST(CommandArgument, CutsTheCommandAndTheLastCharacter) {
