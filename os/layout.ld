@@ -39,6 +39,21 @@ SECTIONS
     *libc.a:dcigettext.o(.text .text.*)
     *libc.a:loadmsgcat.o(.text .text.*)
     *libc.a:plural.o(.text .text.*)
+    /* the arithmetic of long numbers behind both, and standard I/O's
+       files, which the programs do not use */
+    *libc.a:*mpn*.o(.text .text.*)
+    *libc.a:add_n.o(.text .text.*)
+    *libc.a:addmul_1.o(.text .text.*)
+    *libc.a:sub_n.o(.text .text.*)
+    *libc.a:submul_1.o(.text .text.*)
+    *libc.a:mul.o(.text .text.*)
+    *libc.a:mul_1.o(.text .text.*)
+    *libc.a:mul_n.o(.text .text.*)
+    *libc.a:divrem.o(.text .text.*)
+    *libc.a:lshift.o(.text .text.*)
+    *libc.a:rshift.o(.text .text.*)
+    *libc.a:fileops.o(.text .text.*)
+    *libc.a:genops.o(.text .text.*)
     /* libraries opened, exceptions unwound: never */
     *libc.a:dl-open.o(.text .text.*)
     *libc.a:dl-close.o(.text .text.*)
