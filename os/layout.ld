@@ -7,10 +7,13 @@
    of the C library by its file; one that names nothing leaves that part
    where it was, and only costs the start a little more.
 
-   Variables: the C library's come first and so lie as in any C program;
-   then, from a page of their own, the programs' own small variables,
-   followed at once by the script's text, whose first bytes a level touches
-   with them; the large buffers come last (.lbss). */
+   Variables: the programs' own small variables come first, on the data's
+   last page and the next, followed at once by the script's text, whose
+   first bytes a level touches with them. The C library's follow, begun 0x300
+   into a page: those before its 16 KiB of thread keys (3.9 KiB, touched
+   between 0x50 and 0xac0) and those after them (2.5 KiB) then lie on one page
+   each, however large the programs' variables grow (any start from 0x90 to
+   0x540 would do). The large buffers come last (.lbss). */
 SECTIONS
 {
   .text.veltrax.rare :
@@ -69,10 +72,11 @@ INSERT AFTER .text;
 
 SECTIONS
 {
-  .veltrax.bss : ALIGN(4096)
+  .veltrax.bss :
   {
     *.cpp.o(.bss .bss.*)
     *(.lbss.veltrax.script)
   }
+  . = ALIGN(4096) + 0x300;
 }
-INSERT AFTER .bss;
+INSERT BEFORE .bss;
