@@ -1,8 +1,8 @@
 // What a system answers that has no terminal modes, no signals of its own, no
-// watched folder and no helper process: the page's (browser.cpp), where a
-// Ctrl-C reaches a level only through its waits, and the fuzz targets'
-// (fuzzing.cpp), whose fuzzer keeps its own handlers and whose input is never
-// a terminal.
+// watched folder, no helper process, no shared library and no PC speaker:
+// the page's (browser.cpp), where a Ctrl-C reaches a level only through its
+// waits, and the fuzz targets' (fuzzing.cpp), whose fuzzer keeps its own
+// handlers and whose input is never a terminal.
 #include <errno.h>
 #include <unistd.h>
 
@@ -54,6 +54,25 @@ void ExecuteInstead(const char*, char* const[]) { errno = ENOSYS; }
 Pid StartHelper(const char*, char* const*, const int*, int) {
   errno = ENOSYS;
   return -1;
+}
+bool SettleAsHelper(Pid, int) {
+  errno = ENOSYS;
+  return false;
+}
+
+void* LoadLibrary(const char*) {
+  errno = ENOSYS;
+  return nullptr;
+}
+void* FindSymbol(void*, const char*) { return nullptr; }
+
+int OpenSpeaker() {
+  errno = ENOENT;
+  return -1;
+}
+bool SoundSpeaker(int, uint16_t) {
+  errno = EBADF;
+  return false;
 }
 
 }  // namespace os

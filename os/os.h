@@ -2,7 +2,8 @@
 // programs make is a call of this interface, and no other header above the C
 // library names an operating system's types. Each program links one of its
 // implementations, chosen when linking (veltrax_link_os): posix.cpp (with
-// linux_common.cpp and shared_memory.cpp) for the programs on Linux,
+// linux_common.cpp and shared_memory.cpp, and helper.cpp for the calls only a
+// helper program makes) for the programs on Linux,
 // fuzzing.cpp for the fuzz targets, browser.cpp in the live page's tree.
 // Failures answer -1 or false with errno set, unless a call says otherwise.
 #pragma once
@@ -266,8 +267,17 @@ void ExecuteInstead(const char* path, char* const argv[]);
 // this environment, standard input, output and error going nowhere and
 // `descriptors` (at most 8) as its 3, 4, ... and no other. Every signal is at
 // its default, Ctrl-C held back until the helper ignores it: it is its
-// caller's to answer. Nothing is taken from the heap. The child, or -1.
+// caller's to answer (SettleAsHelper). Nothing is taken from the heap. The
+// child, or -1.
 Pid StartHelper(const char* path, char* const* argv, const int* descriptors, int count);
+
+// In the helper: whether it was started by StartHelper from `caller` with
+// `count` descriptors, that is whether they are open and `caller`, still
+// running, is its parent, checked once it is sure to end with its caller
+// (killed when that ends, however it ends). Then Ctrl-C, the caller's to
+// answer, is ignored and no longer held back, a vanished reader is a failed
+// write, and no descriptor but the standard ones and those handed on is open.
+bool SettleAsHelper(Pid caller, int count);
 
 Pid ProcessId();
 Pid ParentId();
@@ -305,6 +315,26 @@ void Unmap(void* memory, size_t size);
 // large buffer of this program's): they read as zeros when next touched. For
 // a private copy that is not needed once it has been shared.
 void Discard(void* memory, size_t size);
+
+// --- shared libraries ---------------------------------------------------------------------
+
+// Only a program linked dynamically loads one; the chain's programs, linked
+// statically, never do.
+
+// The shared library `name`, looked for where the system keeps its
+// libraries, its symbols bound at once and kept to itself; null when it
+// cannot be loaded.
+void* LoadLibrary(const char* name);
+// The address of `symbol` in `library`; null when it has none.
+void* FindSymbol(void* library, const char* symbol);
+
+// --- the PC speaker ------------------------------------------------------------------------
+
+// The PC speaker, where the system has one this program may sound, opened:
+// a descriptor, or -1.
+int OpenSpeaker();
+// The speaker sounds `frequency` Hz until the next call; 0 silences it.
+bool SoundSpeaker(int speaker_fd, uint16_t frequency);
 
 // --- the end ------------------------------------------------------------------------------
 
