@@ -53,6 +53,18 @@ std::string VisibleDifferences(const vxtest::Screen& expected, const vxtest::Scr
 
 std::string NodeModules() { return vxtest::BinDirectory() + "/../web/node_modules"; }
 
+// The recording run.cast of `directory` replayed on a headless terminal: a
+// dump at every marker, listed as "DUMP<tab>LABEL" lines.
+bool Replay(const std::string& directory, std::vector<std::string>* markers) {
+  std::string replay = "cd " + vxtest::ShellQuote(directory) + " && VELTRAX_NODE_MODULES=" +
+                       vxtest::ShellQuote(NodeModules()) + " node " +
+                       vxtest::ShellQuote(std::string(VELTRAX_SOURCE_DIR) + "/web/test/replay.mjs") +
+                       " run.cast replayed > replayed.list";
+  if (system(replay.c_str()) != 0) return false;
+  *markers = Lines(vxtest::ReadFile(directory + "/replayed.list"));
+  return true;
+}
+
 TEST(Recording, ReplayedItShowsAtEveryMarkerWhatTheScreenShowedAtThatWait) {
   if (system("command -v node >/dev/null") != 0) GTEST_SKIP() << "node is not installed";
   std::string directory = vxtest::MakeTemporaryDirectory();
@@ -65,12 +77,8 @@ TEST(Recording, ReplayedItShowsAtEveryMarkerWhatTheScreenShowedAtThatWait) {
                               .Setting("VELTRAX_PAGES=" + directory + "/pages")
                               .Run();
   ASSERT_EQ(run.exit_code, 0) << run.screen.Text();
-  std::string replay = "cd " + vxtest::ShellQuote(directory) + " && VELTRAX_NODE_MODULES=" +
-                       vxtest::ShellQuote(NodeModules()) + " node " +
-                       vxtest::ShellQuote(std::string(VELTRAX_SOURCE_DIR) + "/web/test/replay.mjs") +
-                       " run.cast replayed > replayed.list";
-  ASSERT_EQ(system(replay.c_str()), 0);
-  std::vector<std::string> markers = Lines(vxtest::ReadFile(directory + "/replayed.list"));
+  std::vector<std::string> markers;
+  ASSERT_TRUE(Replay(directory, &markers));
   std::vector<std::string> pages = Lines(vxtest::ReadFile(directory + "/pages/index"));
   // Every wait for the reader is a marker and a page; the last page is the end.
   ASSERT_EQ(markers.size(), 10u);
@@ -121,12 +129,8 @@ TEST(Recording, BrightBackgroundsOfADrawnScreenReplayed) {
                               .Setting("VELTRAX_PAGES=" + directory + "/pages")
                               .Run();
   ASSERT_EQ(run.exit_code, 0) << run.screen.Text();
-  std::string replay = "cd " + vxtest::ShellQuote(directory) + " && VELTRAX_NODE_MODULES=" +
-                       vxtest::ShellQuote(NodeModules()) + " node " +
-                       vxtest::ShellQuote(std::string(VELTRAX_SOURCE_DIR) + "/web/test/replay.mjs") +
-                       " run.cast replayed > replayed.list";
-  ASSERT_EQ(system(replay.c_str()), 0);
-  std::vector<std::string> markers = Lines(vxtest::ReadFile(directory + "/replayed.list"));
+  std::vector<std::string> markers;
+  ASSERT_TRUE(Replay(directory, &markers));
   ASSERT_EQ(markers.size(), 2u);
   for (size_t i = 0; i < markers.size(); ++i) {
     vxtest::Screen replayed;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/ansilove_reference.h"
 #include "tests/support/program_run.h"
 #include "text/glyphs.h"
 
@@ -172,30 +173,8 @@ uint32_t ExpectedPixel(const Cells& cells, int x, int y, bool cursor = false) {
   return set ? kVga[attribute & 15] : kVga[(attribute >> 4 & 7) | (cells.bright && (attribute & 0x80) ? 8 : 0)];
 }
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;  // 0xRRGGBB
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Picture ReadPng(const std::string& path) {
-  Picture picture;
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(surface);
-    picture.width = cairo_image_surface_get_width(surface);
-    picture.height = cairo_image_surface_get_height(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < picture.height; ++y) {
-      const uint32_t* line = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-      for (int x = 0; x < picture.width; ++x) picture.pixels.push_back(line[x] & 0xFFFFFF);
-    }
-  }
-  cairo_surface_destroy(surface);
-  return picture;
-}
+using vxtest::Picture;
+using vxtest::ReadPng;
 
 std::string Hex(uint32_t colour) {
   char text[8];

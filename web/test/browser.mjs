@@ -15,6 +15,7 @@ import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { findChromium, requirePackage } from "./modules.mjs";
 import { backgroundOf, kColumns, kRows, kVgaPalette, parseDump, replayMarkers } from "./replay.mjs";
+import { check, reportChecks } from "./checks.mjs";
 
 const kTimeLimitSeconds = 150;
 const kSettleMilliseconds = 10000;  // for a screen to show after a click
@@ -29,17 +30,6 @@ const kInertUrls = new Set(["http://www.w3.org/2000/svg", "http://localhost/", "
 const kCanvasGlyphs = new Set([0x2503, 0x2579, 0x257b, 0x25a0]);
 for (let code = 0x2580; code <= 0x259f; code += 1) kCanvasGlyphs.add(code);
 
-const failures = [];
-let passes = 0;
-function check(condition, message) {
-  if (condition) {
-    passes += 1;
-  } else {
-    failures.push(message);
-    process.stderr.write(`FAILED: ${message}\n`);
-  }
-  return condition;
-}
 
 function parseArguments(argv) {
   const options = {};
@@ -328,5 +318,4 @@ try {
 } catch (error) {
   check(false, error.message);
 }
-process.stdout.write(`browser: ${passes} passed, ${failures.length} failed\n`);
-process.exitCode = failures.length === 0 ? 0 : 1;
+reportChecks("browser");

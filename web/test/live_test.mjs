@@ -18,6 +18,7 @@ import { join, resolve } from "node:path";
 import {
   findChromium, findFirefox, launch, makeFolder, openPage, runInPage, runNative, waitForState, writePage,
 } from "./live_page.mjs";
+import { check, reportChecks } from "./checks.mjs";
 
 const options = { bin: null, artifacts: null, withoutJspi: false, touch: false, firefox: false, chromium: undefined,
   firefoxPath: undefined };
@@ -38,16 +39,6 @@ const vxpic = join(options.bin, "vxpic");
 const source = resolve(new URL("../..", import.meta.url).pathname);
 mkdirSync(options.artifacts, { recursive: true });
 
-let passes = 0;
-const failures = [];
-function check(condition, message) {
-  if (condition) passes += 1;
-  else {
-    failures.push(message);
-    process.stderr.write(`FAILED: ${message}\n`);
-  }
-  return condition;
-}
 
 // The golden screens: their scripts, arguments and keys as they stand.
 function goldenCases() {
@@ -262,5 +253,5 @@ try {
   await browser.close();
 }
 
-process.stdout.write(`${passes} passed, ${failures.length} failed\n`);
-process.exit(failures.length === 0 ? 0 : 1);
+reportChecks();
+process.exit();

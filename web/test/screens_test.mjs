@@ -12,6 +12,7 @@ import { pathToFileURL } from "node:url";
 import { spawnSync } from "node:child_process";
 import { emulateTouch, findChromium, findFirefox, launch, makeFolder, waitForState, writePage } from "./live_page.mjs";
 import { requirePackage } from "./modules.mjs";
+import { check, reportChecks } from "./checks.mjs";
 
 const options = { bin: null, cast: null, artifacts: null, firefox: false };
 for (let i = 2; i < process.argv.length; i += 1) {
@@ -26,16 +27,6 @@ const source = resolve(new URL("../..", import.meta.url).pathname);
 mkdirSync(options.artifacts, { recursive: true });
 const browserName = options.firefox ? "firefox" : "chromium";
 
-let passes = 0;
-const failures = [];
-function check(condition, message) {
-  if (condition) passes += 1;
-  else {
-    failures.push(message);
-    process.stderr.write(`FAILED: ${message}\n`);
-  }
-  return condition;
-}
 
 const { KnownDevices } = requirePackage("puppeteer-core");
 const desktop = (width, height) => ({ viewport: { width, height, deviceScaleFactor: 1 }, touch: false });
@@ -341,5 +332,5 @@ try {
 } finally {
   await browser.close();
 }
-process.stdout.write(`${passes} passed, ${failures.length} failed\n`);
-process.exit(failures.length === 0 ? 0 : 1);
+reportChecks();
+process.exit();
