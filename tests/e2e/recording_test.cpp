@@ -65,20 +65,32 @@ bool Replay(const std::string& directory, std::vector<std::string>* markers) {
   return true;
 }
 
+// A run of `directory` recorded to run.cast with its pages in pages/, then
+// replayed; an unsuccessful run fails the test with its screen. `end` gets
+// the screen the run ended on.
+testing::AssertionResult RecordAndReplay(const std::string& directory, const std::vector<std::string>& arguments,
+                                         const std::string& keys, std::vector<std::string>* markers,
+                                         vxtest::Screen* end = nullptr) {
+  vxtest::RunResult run = vxtest::ScriptRun()
+                              .In(directory)
+                              .Arguments(arguments)
+                              .Keys(keys)
+                              .Setting("VELTRAX_RECORD=" + directory + "/run.cast")
+                              .Setting("VELTRAX_PAGES=" + directory + "/pages")
+                              .Run();
+  if (run.exit_code != 0) return testing::AssertionFailure() << "exit " << run.exit_code << "\n" << run.screen.Text();
+  if (!Replay(directory, markers)) return testing::AssertionFailure() << "the replay failed";
+  if (end != nullptr) *end = run.screen;
+  return testing::AssertionSuccess();
+}
+
 TEST(Recording, ReplayedItShowsAtEveryMarkerWhatTheScreenShowedAtThatWait) {
   if (system("command -v node >/dev/null") != 0) GTEST_SKIP() << "node is not installed";
   std::string directory = vxtest::MakeTemporaryDirectory();
   vxtest::CopyFiles(std::string(VELTRAX_SOURCE_DIR) + "/examples", directory);
-  vxtest::RunResult run = vxtest::ScriptRun()
-                              .In(directory)
-                              .Arguments({"WELCOME"})
-                              .Keys(" 1\rAda\r  m\r2\r \r ")
-                              .Setting("VELTRAX_RECORD=" + directory + "/run.cast")
-                              .Setting("VELTRAX_PAGES=" + directory + "/pages")
-                              .Run();
-  ASSERT_EQ(run.exit_code, 0) << run.screen.Text();
   std::vector<std::string> markers;
-  ASSERT_TRUE(Replay(directory, &markers));
+  vxtest::Screen end;
+  ASSERT_TRUE(RecordAndReplay(directory, {"WELCOME"}, " 1\rAda\r  m\r2\r \r ", &markers, &end));
   std::vector<std::string> pages = Lines(vxtest::ReadFile(directory + "/pages/index"));
   // Every wait for the reader is a marker and a page; the last page is the end.
   ASSERT_EQ(markers.size(), 10u);
@@ -99,7 +111,7 @@ TEST(Recording, ReplayedItShowsAtEveryMarkerWhatTheScreenShowedAtThatWait) {
   EXPECT_EQ(pages[2], "page-003.dump TOUR.VXC");
   vxtest::Screen last;
   ASSERT_TRUE(last.Parse(vxtest::ReadFile(directory + "/pages/page-011.dump")));
-  EXPECT_EQ(vxtest::CompareScreens(last, run.screen), "") << "the last page is the screen at the end";
+  EXPECT_EQ(vxtest::CompareScreens(last, end), "") << "the last page is the screen at the end";
 }
 
 // A drawn screen in iCE colours, converted and played: the recording shows
@@ -121,16 +133,8 @@ TEST(Recording, BrightBackgroundsOfADrawnScreenReplayed) {
   vxtest::WriteFile(directory + "/ICE.ANS", art);
   vxtest::RunResult converted = vxtest::ScriptRun().Program("vxconv").In(directory).Arguments({"ICE.ANS", "ICE.VXC"}).Run();
   ASSERT_EQ(converted.exit_code, 0) << converted.screen.Text();
-  vxtest::RunResult run = vxtest::ScriptRun()
-                              .In(directory)
-                              .Arguments({"ICE", "7", "X"})
-                              .Keys("xx")
-                              .Setting("VELTRAX_RECORD=" + directory + "/run.cast")
-                              .Setting("VELTRAX_PAGES=" + directory + "/pages")
-                              .Run();
-  ASSERT_EQ(run.exit_code, 0) << run.screen.Text();
   std::vector<std::string> markers;
-  ASSERT_TRUE(Replay(directory, &markers));
+  ASSERT_TRUE(RecordAndReplay(directory, {"ICE", "7", "X"}, "xx", &markers));
   ASSERT_EQ(markers.size(), 2u);
   for (size_t i = 0; i < markers.size(); ++i) {
     vxtest::Screen replayed;
