@@ -50,13 +50,8 @@ namespace {
 
 // Beneath the sandbox only: no absolute name, no "..", no link leads out.
 int OpenInSandbox(const char* path, unsigned flags, uint64_t resolve) {
-  int open_flags = LinuxOpenFlags(flags) | O_NONBLOCK;
-  struct open_how how;
-  std::memset(&how, 0, sizeof how);
-  how.flags = static_cast<uint64_t>(open_flags);
-  how.mode = (open_flags & O_CREAT) != 0 ? 0666 : 0;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve;
-  int fd = static_cast<int>(syscall(SYS_openat2, fuzzing::g_sandbox, path, &how, sizeof how));
+  int fd = OpenAt2(fuzzing::g_sandbox, path, LinuxOpenFlags(flags) | O_NONBLOCK,
+                   RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve);
   if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != EISDIR) errno = EACCES;
   return fd;
 }

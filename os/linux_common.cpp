@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -26,6 +27,15 @@ int LinuxOpenFlags(unsigned flags) {
   if ((flags & kFolder) != 0) open_flags |= O_DIRECTORY;
   if ((flags & kPathOnly) != 0) open_flags = O_PATH | O_CLOEXEC | (open_flags & O_DIRECTORY);
   return open_flags;
+}
+
+int OpenAt2(int folder_fd, const char* path, int open_flags, uint64_t resolve) {
+  struct open_how how;
+  std::memset(&how, 0, sizeof how);
+  how.flags = static_cast<uint64_t>(open_flags);
+  how.mode = (open_flags & O_CREAT) != 0 ? 0666 : 0;  // openat2 refuses a mode it does not use
+  how.resolve = resolve;
+  return static_cast<int>(syscall(SYS_openat2, folder_fd, path, &how, sizeof how));
 }
 
 bool MakePipe(int ends[2]) { return pipe2(ends, O_CLOEXEC) == 0; }

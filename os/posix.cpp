@@ -89,16 +89,6 @@ sigset_t FatalSet() {
   return set;
 }
 
-int OpenResolved(int folder_fd, const char* path, unsigned flags, uint64_t resolve) {
-  int open_flags = LinuxOpenFlags(flags);
-  struct open_how how;
-  std::memset(&how, 0, sizeof how);
-  how.flags = static_cast<uint64_t>(open_flags);
-  how.mode = (open_flags & O_CREAT) != 0 ? 0666 : 0;  // openat2 refuses a mode it does not use
-  how.resolve = resolve;
-  return static_cast<int>(syscall(SYS_openat2, folder_fd, path, &how, sizeof how));
-}
-
 ChildEnd EndOf(int status) {
   if (WIFSIGNALED(status)) return ChildEnd{true, WTERMSIG(status)};
   return ChildEnd{false, WIFEXITED(status) ? WEXITSTATUS(status) : 0};
@@ -178,7 +168,7 @@ int OpenFile(const char* path, unsigned flags) { return open(path, LinuxOpenFlag
 int OpenSystemFile(const char* path) { return open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }
 
 int OpenFileBeneath(const char* path, unsigned flags) {
-  int fd = OpenResolved(AT_FDCWD, path, flags, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
+  int fd = OpenAt2(AT_FDCWD, path, LinuxOpenFlags(flags), RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
   if (fd >= 0 || errno != ENOSYS) return fd;
   // A kernel without openat2: the last component at least is never followed.
   if (path[0] == '/') {
@@ -189,7 +179,7 @@ int OpenFileBeneath(const char* path, unsigned flags) {
 }
 
 int OpenFileInside(int folder_fd, const char* path, unsigned flags) {
-  return OpenResolved(folder_fd, path, flags, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
+  return OpenAt2(folder_fd, path, LinuxOpenFlags(flags), RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
 }
 
 int MakeUniqueFile(char* pattern) {
