@@ -157,8 +157,7 @@ bool ForEachName(const char* path, NameVisitor visit, void* context) {
   return true;
 }
 
-// No folder is watched in a page (veltrax --watch is refused there).
-// The page's screen has no modes.
+// The page's screen is always the whole 80 x 25.
 bool TerminalSize(int, int* rows, int* columns) {
   *rows = 25;
   *columns = 80;

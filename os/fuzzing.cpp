@@ -86,15 +86,12 @@ bool RemoveFile(const char*) {
   return false;
 }
 
-// No folder is watched: a save would be the machine's, not the input's.
-// The targets' input is never a terminal: no mode is read or set.
+// The targets' input is never a terminal.
 bool TerminalSize(int, int*, int*) { return false; }
 void DropTypedInput(int) {}
 
-// The fuzzer's own handling of signals stays: its Ctrl-C, its crash reports.
-int Spawn(const Start&, Pid*) { return ENOENT; }
-
 // Nothing is started, so nothing ends.
+int Spawn(const Start&, Pid*) { return ENOENT; }
 ChildEnd WaitForChild(Pid) { return ChildEnd{false, 0}; }
 bool ChildHasEnded(Pid, ChildEnd*) { return false; }
 void Exit(int code) {
