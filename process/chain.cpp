@@ -52,7 +52,6 @@ void InitialiseState(SharedState& state) {
   state.layout_size = sizeof(SharedState);
   screen::Initialise(state.screen);
   terminal::InitialiseShadow(state.shadow);
-  state.chain.creator_pid = os::ProcessId();
 }
 
 SharedState& State() { return *g_state; }

@@ -13,14 +13,9 @@
 
 namespace chain {
 
-using screen::Cell;
-using screen::kColumns;
-using screen::kRows;
-
 // What only the chain's steps write: the hand-over from level to level, the
 // terminal's mode and the line reads' state.
 struct ChainState {
-  int32_t creator_pid;           // the program that writes the screen dump
   int32_t handover_parent;       // an interpreter starting the next level with raw input kept, or 0
   terminal::ChainMode mode;      // the mode the chain found the terminal in
   uint8_t line_skip_armed;       // the last line read ended with CR: a LF right after it is skipped
