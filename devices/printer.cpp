@@ -22,7 +22,6 @@ int g_fd = -1;
 os::Pid g_command = -1;
 std::string_view g_name = "lp";  // the destination as the user named it
 int g_failure_errno = 0;         // why it failed: an errno value,
-bool g_command_failed = false;   // or the end of a print command that failed
 os::ChildEnd g_failure_end = {false, 0};
 
 bool CommandFailed(const os::ChildEnd& end) { return end.by_signal || end.code != 0; }
@@ -81,7 +80,6 @@ bool CommandEndedInFailure() {
   if (!os::ChildHasEnded(g_command, &end)) return false;
   g_command = -1;
   if (!CommandFailed(end)) return false;
-  g_command_failed = true;
   g_failure_end = end;
   return true;
 }
@@ -128,7 +126,6 @@ bool Finish() {
     os::ChildEnd end = os::WaitForChild(g_command);
     g_command = -1;
     if (CommandFailed(end)) {
-      g_command_failed = true;
       g_failure_end = end;
       printed = false;
     }
@@ -144,16 +141,12 @@ void Reset() {
 
 std::string_view Failure(char* reason) {
   size_t length = 0;
-  auto append = [&](std::string_view text) {
-    size_t count = text.size() < 63 - length ? text.size() : 63 - length;
-    std::memcpy(reason + length, text.data(), count);
-    length += count;
-  };
+  auto append = [&](std::string_view text) { AppendCut(reason, 63, &length, text); };
   char number[12];
-  if (g_command_failed && g_failure_end.by_signal) {
+  if (CommandFailed(g_failure_end) && g_failure_end.by_signal) {
     append("ended by signal ");
     append(std::string_view(number, FormatDecimal(g_failure_end.code, number)));
-  } else if (g_command_failed) {
+  } else if (CommandFailed(g_failure_end)) {
     append("ended with status ");
     append(std::string_view(number, FormatDecimal(g_failure_end.code, number)));
   } else {
