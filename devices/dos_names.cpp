@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "devices/whole_file.h"
 #include "os/os.h"
 #include "text/bounded_string.h"
 #include "text/utf8.h"
@@ -149,10 +150,7 @@ bool NameSameFile(std::string_view a, std::string_view b) {
   ResolvedName second = Resolve(b);
   if (first.standard_stream || second.standard_stream) return false;
   if (first.device != Device::kNone || second.device != Device::kNone) return false;
-  os::FileStatus first_info;
-  os::FileStatus second_info;
-  if (!os::StatusOfPath(first.path, &first_info) || !os::StatusOfPath(second.path, &second_info)) return false;
-  return first_info.device == second_info.device && first_info.inode == second_info.inode;
+  return whole_file::SameFile(first.path, second.path);
 }
 
 bool LeadsThroughLink(const char* path) {
