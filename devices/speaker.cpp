@@ -25,7 +25,6 @@ bool g_active = false;
 uint16_t g_frequency = 0;               // the tone sounding, 0 for none
 os::SignalFlag g_requests = -1;  // write end of the tone helper's request pipe
 os::Pid g_tone_helper = -1;
-bool g_no_tone_helper = false;          // it could not be started, or it ended: silence
 FindProgram g_find_program = nullptr;
 
 // Starts the tone helper on the device `wanted` names ("auto", "speaker" or
@@ -107,7 +106,6 @@ void Request(uint16_t frequency) {
     os::Close(fd);
     os::ChildEnd end;
     os::ChildHasEnded(g_tone_helper, &end);
-    g_no_tone_helper = true;
   }
 }
 
@@ -121,7 +119,7 @@ void Setup(uint8_t* capture_started, FindProgram find_program) {
 void StartTone(uint16_t frequency) {
   g_active = true;
   if (frequency <= 18) return;
-  if (g_device == Device::kUndecided) g_device = g_no_tone_helper ? Device::kNone : ChooseDevice();
+  if (g_device == Device::kUndecided) g_device = ChooseDevice();
   if (g_device == Device::kBell) RingBell();
   g_frequency = frequency;  // the capture holds the tone, whatever sounds it
   if (g_device == Device::kSpeaker || g_device == Device::kAlsa) Request(frequency);
