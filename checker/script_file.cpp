@@ -40,16 +40,9 @@ ScriptCheck CheckScriptFile(const char* name, int home_fd, ScriptFindingSink sin
   }
   std::memcpy(g_script, resolved.path, sizeof resolved.path);
   // Targets are looked up from the script's own folder, where it is meant to run.
-  char* slash = std::strrchr(resolved.path, '/');
-  const char* base = resolved.path;
-  if (slash != nullptr) {
-    char folder[sizeof resolved.path];
-    size_t length = slash == resolved.path ? 1 : static_cast<size_t>(slash - resolved.path);
-    std::memcpy(folder, resolved.path, length);
-    folder[length] = '\0';
-    base = slash + 1;
-    if (!os::ChangeFolder(folder)) return ScriptCheck{false, true, g_script, "no such directory"};
-  }
+  char folder[sizeof resolved.path];
+  const char* base = dos_names::SplitPath(resolved.path, folder, sizeof folder).data();
+  if (base != resolved.path && !os::ChangeFolder(folder)) return ScriptCheck{false, true, g_script, "no such directory"};
   devices::TextFileHandle file;
   file.Assign(base);
   ScriptCheck check{file.OpenForReading(devices::OnFailure::kRecord), true, g_script, nullptr};

@@ -153,6 +153,19 @@ bool NameSameFile(std::string_view a, std::string_view b) {
   return whole_file::SameFile(first.path, second.path);
 }
 
+std::string_view SplitPath(const char* path, char* folder, size_t capacity) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::memcpy(folder, ".", 2);
+    return path;
+  }
+  size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+  if (length >= capacity) length = capacity - 1;
+  std::memcpy(folder, path, length);
+  folder[length] = '\0';
+  return slash + 1;
+}
+
 bool LeadsThroughLink(const char* path) {
   char prefix[256];
   size_t length = std::strlen(path);

@@ -1,6 +1,7 @@
 // DOS-style file names on a POSIX file system.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace dos_names {
@@ -32,6 +33,10 @@ bool NameSameFile(std::string_view a, std::string_view b);
 // True when a directory on the way to `path` (a resolved path), or the file
 // itself, is a symbolic link.
 bool LeadsThroughLink(const char* path);
+
+// The last part of `path`, and in `folder` (of `capacity` bytes) what comes
+// before it: "/" for a part in the root, "." for a path without a "/".
+std::string_view SplitPath(const char* path, char* folder, size_t capacity);
 
 // True when `a` and `b` are the same apart from the case of "A" to "Z".
 bool SameIgnoringCase(std::string_view a, std::string_view b);

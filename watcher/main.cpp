@@ -41,20 +41,6 @@ VELTRAX_COLD_STORAGE watcher::FileName g_script;  // the script's name in its fo
   os::Exit(code);
 }
 
-// The last part of `path`, and in `folder` what comes before it ("." for none).
-std::string_view SplitPath(const char* path, char* folder, size_t capacity) {
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) {
-    std::memcpy(folder, ".", 2);
-    return path;
-  }
-  size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
-  if (length >= capacity) length = capacity - 1;
-  std::memcpy(folder, path, length);
-  folder[length] = '\0';
-  return slash + 1;
-}
-
 // The findings of the scripts among the files saved, in the title.
 void ShowReloaded() {
   watcher::FileName saved[watcher::kSavedCapacity];
@@ -80,7 +66,7 @@ int main(int argc, char** argv) {
   if (resolved.standard_stream || resolved.device != dos_names::Device::kNone) {
     Refuse(kUsageExit, script.View(), "a device, not a script file");
   }
-  g_script.Assign(SplitPath(resolved.path, g_folder, sizeof g_folder));
+  g_script.Assign(dos_names::SplitPath(resolved.path, g_folder, sizeof g_folder));
 
   if (!watcher::WatchFolder(g_folder)) Refuse(kFailureExit, g_folder, strerror(errno));
   int log_fd = -1;

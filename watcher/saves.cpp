@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "devices/dos_names.h"
 #include "os/cold_storage.h"
 #include "os/os.h"
 
@@ -31,19 +32,6 @@ int g_saved_count = 0;
 
 bool SameFile(const os::FileStatus& a, const os::FileStatus& b) { return a.device == b.device && a.inode == b.inode; }
 
-// The folder of `path` into `folder` ("." for none).
-void FolderOf(const char* path, char* folder, size_t capacity) {
-  const char* slash = std::strrchr(path, '/');
-  size_t length = slash == nullptr ? 0 : slash == path ? 1 : static_cast<size_t>(slash - path);
-  if (length >= capacity) length = capacity - 1;
-  if (length == 0) {
-    std::memcpy(folder, ".", 2);
-    return;
-  }
-  std::memcpy(folder, path, length);
-  folder[length] = '\0';
-}
-
 // The files that the run's settings name in the watched folder: writing them
 // is the run's doing.
 void FindSettingFiles() {
@@ -58,11 +46,8 @@ void FindSettingFiles() {
       continue;
     }
     char folder[os::kPathCapacity];
-    FolderOf(value, folder, sizeof folder);
-    const char* slash = std::strrchr(value, '/');
-    if (os::StatusOfPath(folder, &info) && SameFile(info, watched)) {
-      g_setting_files[i].Assign(slash != nullptr ? slash + 1 : value);
-    }
+    std::string_view name = dos_names::SplitPath(value, folder, sizeof folder);
+    if (os::StatusOfPath(folder, &info) && SameFile(info, watched)) g_setting_files[i].Assign(name);
   }
 }
 
