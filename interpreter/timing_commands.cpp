@@ -1,4 +1,4 @@
-// Timing, sound and prompts: ~SOUND, ~PAUSE, ~MORE~, ~ENTER, ~TIME~ and ~DATE~.
+// Timing, sound and prompts: ~SOUND, ~PAUSE, ~MORE~, ~+KEY~, ~ENTER, ~TIME~ and ~DATE~.
 #include <cstddef>
 #include <cstdint>
 
@@ -42,19 +42,17 @@ void DateCommand(std::string_view, std::string_view) {
   WriteThree(today.month, "/", today.day, today.year);
 }
 
-// One key answers one prompt: a key without a character is taken whole, both its codes.
-void MoreCommand(std::string_view, std::string_view) {
-  CenterText(kPromptRow, kMorePrompt);
+// ~MORE~'s wait without its prompt, so that a drawn page stays untouched.
+// One key answers one wait: a key without a character is taken whole, both its codes.
+void KeyCommand(std::string_view, std::string_view) {
   pages::BeginReaderWait(replay::Answer::kKey);
   if (console::ReadKeyNoEcho() == 0) console::ReadKeyNoEcho();
   pages::EndReaderWait();
 }
 
-// ~MORE~'s wait without its prompt, so that a drawn page stays untouched.
-void KeyCommand(std::string_view, std::string_view) {
-  pages::BeginReaderWait(replay::Answer::kKey);
-  if (console::ReadKeyNoEcho() == 0) console::ReadKeyNoEcho();
-  pages::EndReaderWait();
+void MoreCommand(std::string_view token, std::string_view argument) {
+  CenterText(kPromptRow, kMorePrompt);
+  KeyCommand(token, argument);
 }
 
 void EnterCommand(std::string_view, std::string_view) {
