@@ -1,4 +1,4 @@
-// Halt, history and header commands: ~PROGRAM, ~AUTHOR, ~HISTORY~ and ~HALT~.
+// Halt, history and header commands: ~PROGRAM, ~AUTHOR, ~HISTORY~, ~HALT~ and ~+END~.
 #include "interpreter/commands.h"
 #include "interpreter/text_helpers.h"
 #include "screen/colours.h"

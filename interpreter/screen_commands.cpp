@@ -1,5 +1,5 @@
 // Screen, colour and cursor commands: the colour words, ~CLEAR~, ~XY, ~ASCII,
-// ~COLOR, ~BCOLOR, ~BACK and ~CENTER.
+// ~COLOR, ~BCOLOR, ~BACK, ~CENTER, ~+GLYPH, ~+ICE~ and ~+BLINK~.
 #include <cstddef>
 #include <cstdint>
 
