@@ -16,9 +16,6 @@ constexpr uint8_t kSubstitute = 26;  // Ctrl-Z: the end of the file
 constexpr uint8_t kEscape = 27;
 constexpr int kTabStop = 8;
 
-// ANSI colour order (red 1, blue 4) to text mode's (blue 1, red 4).
-constexpr uint8_t kTextModeOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // The colour of the 16 nearest an RGB colour, as PabloDraw's 24-bit
 // sequences are shown where only 16 are.
 uint8_t NearestColour(uint32_t red, uint32_t green, uint32_t blue) {
@@ -260,13 +257,13 @@ void AnsiReader::SelectGraphicRendition() {
     } else if (value == 28) {
       conceal_ = false;
     } else if (value >= 30 && value <= 37) {
-      foreground_ = kTextModeOrder[value - 30];
+      foreground_ = screen::kAnsiOrder[value - 30];
       true_foreground_ = false;
     } else if (value == 39) {
       foreground_ = 7;
       true_foreground_ = false;
     } else if (value >= 40 && value <= 47) {
-      background_ = kTextModeOrder[value - 40];
+      background_ = screen::kAnsiOrder[value - 40];
     } else if (value == 49) {
       background_ = 0;
     }

@@ -43,7 +43,8 @@ inline constexpr Rgb kVgaPalette[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-// Text-mode colour order to ANSI colour order.
+// Text-mode colour order to ANSI colour order, and back: it only swaps blue
+// with red and cyan with brown.
 inline constexpr uint8_t kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace screen
