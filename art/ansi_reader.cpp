@@ -78,7 +78,6 @@ bool AnsiReader::Feed(uint8_t byte) {
         Sequence(byte);
       } else {
         // A byte that cannot stand in a sequence ends it unfinished, and counts as text.
-        ++unknown_sequences_;
         state_ = State::kText;
         Text(byte);
       }
@@ -157,10 +156,7 @@ void AnsiReader::Sequence(uint8_t final_byte) {
     uint32_t n = Parameter(0, 1);
     return static_cast<int>(n == 0 ? 1 : n);
   };
-  if (intermediate_) {
-    ++unknown_sequences_;
-    return;
-  }
+  if (intermediate_) return;  // none of ANSI.SYS's: it shows nothing
   if (private_) {
     // DECSET and DECRST; of them only 33 matters to art: blinking off, bright backgrounds on.
     if (final_byte != 'h' && final_byte != 'l') return;
@@ -223,8 +219,7 @@ void AnsiReader::Sequence(uint8_t final_byte) {
     case 'l':
     case 'p':  // the cursor shown or hidden (Amiga)
       break;
-    default:
-      ++unknown_sequences_;
+    default:  // a sequence ANSI.SYS knew no action for shows nothing
       break;
   }
 }

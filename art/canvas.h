@@ -25,7 +25,6 @@ class Canvas {
   int Width() const { return width_; }
   // 1 + the last row a cell was written on; 0 for none.
   int Height() const { return height_; }
-  bool Written() const { return height_ > 0; }
 
   // Row and column from 0. Cells right of column 80 and below kMostRows are
   // counted, not kept.

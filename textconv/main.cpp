@@ -55,7 +55,6 @@ constexpr const char* kHelp =
 constexpr std::string_view kTitle = "Veltrax Text Conversion Utility  (c) the Veltrax project, All Rights Reserved";
 
 constexpr uint8_t kProgressRow = 12;
-constexpr uint8_t kCountColumn = 17;
 
 void WriteLine(std::string_view text) {
   console::WriteText(text);
