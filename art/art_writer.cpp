@@ -15,8 +15,6 @@ using screen::kRows;
 
 constexpr int kShortestSkip = 4;  // a shorter run of blanks is cheaper written out
 
-bool IsBlank(screen::Cell cell) { return cell.character == kBlankCell.character && cell.attribute == kBlankCell.attribute; }
-
 // What SGR has set, as a reader of the art keeps it.
 struct Pen {
   uint8_t foreground = 7;  // 0-7

@@ -14,6 +14,9 @@ namespace art {
 inline constexpr int kShownColumns = screen::kColumns;
 // A cell nothing has written: a blank in light grey on black.
 inline constexpr screen::Cell kBlankCell = {' ', screen::kDefaultAttribute};
+inline constexpr bool IsBlank(screen::Cell cell) {
+  return cell.character == kBlankCell.character && cell.attribute == kBlankCell.attribute;
+}
 // Rows beyond these are not kept: 400 pages, more than any art holds.
 inline constexpr int kMostRows = 10000;
 

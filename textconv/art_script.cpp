@@ -25,8 +25,6 @@ constexpr size_t kEndRoom = kWait.size() + 4 + 79 + 3 + kEnd.size() + 2 + kPageS
 constexpr int kLongestSpaces = 4;     // blanks written, not moved over with ~XY
 constexpr int kLongestLineFeeds = 3;  // rows gone down by line ends in the literal text
 
-bool IsBlank(Cell cell) { return cell.character == art::kBlankCell.character && cell.attribute == kBlankAttribute; }
-
 // Codes the literal text would act on, and the last cell, whose write would scroll.
 bool NeedsGlyph(Cell cell, int column, int row) {
   uint8_t c = cell.character;
@@ -174,7 +172,7 @@ class ArtWriter {
 // more than a blank; 0 for none.
 int FirstDrawn(const art::Canvas& canvas, int top, int row) {
   for (int column = 1; column <= kColumns; ++column) {
-    if (!IsBlank(canvas.At(top + row - 1, column - 1))) return column;
+    if (!art::IsBlank(canvas.At(top + row - 1, column - 1))) return column;
   }
   return 0;
 }
@@ -239,7 +237,7 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
       if (first > 0) {
         for (int column = first; column <= kColumns; ++column) {
           Cell cell = canvas.At(top + row - 1, column - 1);
-          if (!IsBlank(cell)) writer.Put(column, row, cell);
+          if (!art::IsBlank(cell)) writer.Put(column, row, cell);
         }
         int next_row = row + 1;
         while (next_row <= rows && FirstDrawn(canvas, top, next_row) == 0) ++next_row;
