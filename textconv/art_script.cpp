@@ -27,16 +27,7 @@ constexpr int kLongestLineFeeds = 3;  // rows gone down by line ends in the lite
 
 // Codes the literal text would act on, and the last cell, whose write would scroll.
 bool NeedsGlyph(Cell cell, int column, int row) {
-  uint8_t c = cell.character;
-  return c == 7 || c == 8 || c == 10 || c == 13 || (column == kColumns && row == kRows);
-}
-
-// The characters that would end the literal text or the loaded script.
-std::string_view ShownByAscii(uint8_t character) {
-  if (character == '#') return "~ASCII35~";
-  if (character == '^') return "~ASCII94~";
-  if (character == 26) return "~ASCII26~";
-  return {};
+  return screen::IsControlAction(cell.character) || (column == kColumns && row == kRows);
 }
 
 class ArtWriter {
@@ -92,7 +83,7 @@ class ArtWriter {
       if (column_ < kColumns) ++column_;  // on column 80 it stays
       return;
     }
-    std::string_view ascii = ShownByAscii(cell.character);
+    std::string_view ascii = ShownMark(cell.character);
     if (!ascii.empty()) {
       Command(ascii);
     } else {

@@ -49,6 +49,13 @@ bool FinishText(LineReader& reader) {
   return pending;
 }
 
+std::string_view ShownMark(uint8_t byte) {
+  if (byte == '#') return "~ASCII35~";
+  if (byte == '^') return "~ASCII94~";
+  if (byte == kCtrlZ) return "~ASCII26~";
+  return {};
+}
+
 namespace {
 
 // The bytes of the text as code page 437: UTF-8 converted, any other byte as
@@ -120,14 +127,6 @@ void WriteFixedLine(devices::TextFileHandle& script, std::string_view line, size
   if (!*literal_open && !line.empty() && line[0] == '#') line.remove_prefix(1);
   WriteLine(script, line, size);
   *literal_open = !line.empty() && line.back() == '#';
-}
-
-// The command that shows a mark of the text, which written as it stands would
-// end the run of literal text and let the text after it act as commands.
-std::string_view ShownMark(uint8_t byte) {
-  if (byte == '#') return "~ASCII35~";
-  if (byte == '^') return "~ASCII94~";
-  return {};
 }
 
 // A line that reaches the 80th column: the cursor has gone on to the next row

@@ -54,6 +54,11 @@ LineStep Feed(LineReader& reader, uint8_t byte);
 // stands in `line`. The text has ended afterwards.
 bool FinishText(LineReader& reader);
 
+// The command that shows a mark, which written as it stands would end the run
+// of literal text and let what follows act as commands, or (a Ctrl-Z, which
+// no line of a text holds) end the loaded script; empty for any other byte.
+std::string_view ShownMark(uint8_t byte);
+
 // Told the number of the next line to convert: 1 before the first line is
 // read, then once after every line.
 using ShowProgress = void (*)(int32_t next_line);
