@@ -3,18 +3,14 @@
 
 #include "art/ansi_reader.h"
 #include "art/binary_reader.h"
+#include "text/bounded_string.h"
 
 namespace art {
 namespace {
 
+// In any letter case.
 bool EndsWith(std::string_view name, std::string_view ending) {
-  if (name.size() < ending.size()) return false;
-  for (size_t i = 0; i < ending.size(); ++i) {
-    char byte = name[name.size() - ending.size() + i];
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-    if (byte != ending[i]) return false;
-  }
-  return true;
+  return name.size() >= ending.size() && SameIgnoringCase(name.substr(name.size() - ending.size()), ending);
 }
 
 // What the record says the file is; kText when it names no art.
