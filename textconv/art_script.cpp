@@ -144,8 +144,7 @@ class ArtWriter {
       Command("~BCOLOR" + std::to_string((attribute & screen::kBackgroundMask) >> 4) + "~");
     }
     if (attribute_ < 0 || ((attribute_ ^ attribute) & (screen::kForegroundMask | screen::kBlinkBit)) != 0) {
-      int colour = (attribute & screen::kForegroundMask) + (attribute & screen::kBlinkBit ? 16 : 0);
-      Command("~COLOR" + std::to_string(colour) + "~");
+      Command("~COLOR" + std::to_string(screen::ColourNumberOf(attribute)) + "~");
     }
     attribute_ = attribute;
   }
