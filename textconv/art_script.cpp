@@ -21,7 +21,7 @@ constexpr std::string_view kEnd = "~+END~";  // no closing screen after a drawn 
 // The most a row can take: each cell moved to, coloured and drawn by commands.
 constexpr size_t kRowRoom = kColumns * (9 + 9 + 10 + 11 + 2) + 16;
 // What a part must keep free after a row: the wait, and the start of the next part.
-constexpr size_t kEndRoom = kWait.size() + 4 + 79 + 3 + kEnd.size() + 2 + kPageStart.size() + 8;
+constexpr size_t kEndRoom = kWait.size() + kLongestDoNext + kEnd.size() + 2 + kPageStart.size() + 8;
 constexpr int kLongestSpaces = 4;     // blanks written, not moved over with ~XY
 constexpr int kLongestLineFeeds = 3;  // rows gone down by line ends in the literal text
 
@@ -35,7 +35,6 @@ class ArtWriter {
   explicit ArtWriter(devices::TextFileHandle* part) : part_(part) {}
 
   size_t Size() const { return size_ + pending_.size(); }
-  devices::TextFileHandle* Part() const { return part_; }
 
   // A part begins: nothing known of the cursor or the colours. Its second
   // line says what the art is, words that show nothing either.
@@ -174,7 +173,7 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
   const art::Canvas& canvas = art.canvas;
   int height = canvas.Height();
   int pages = height == 0 ? 1 : (height + kRows - 1) / kRows;
-  devices::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
+  ScriptParts parts(script, open_part);
   Conversion result{1, 1, true};
   // What the art is, kept to a line of its own.
   std::string about = art::Description(art).substr(0, 200);
@@ -184,15 +183,13 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
 
   // Goes on in the next part; false when it may not be written.
   auto next_part = [&]() {
-    devices::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
-    if (result.parts == kMostParts || !open_part(result.parts + 1, next)) return false;
-    writer.Command("~DO " + std::string(next.Name()) + " 1~");
+    if (!parts.OpenNext()) return false;
+    writer.Command(parts.DoNext());
     if (!wait_at_end) writer.Command(kEnd);
     writer.LineEnd();
     writer.Flush();
-    if (writer.Part() != &script) writer.Part()->Close();
-    ++result.parts;
-    writer.Begin(&next, art.ice, about);
+    parts.GoOn();
+    writer.Begin(&parts.Part(), art.ice, about);
     return true;
   };
 
@@ -243,7 +240,8 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
     writer.LineEnd();
     writer.Flush();
   }
-  if (writer.Part() != &script) writer.Part()->Close();
+  parts.Finish();
+  result.parts = parts.Count();
   return result;
 }
 

@@ -105,7 +105,7 @@ BoundedString<255> PartName(int number) {
 bool OpenPart(int number, devices::TextFileHandle& part) {
   BoundedString<255> name = PartName(number);
   part.Assign(name);
-  if (name.Size() > 79 || dos_names::NameSameFile(part.Name(), g_text_name)) {
+  if (name.Size() > textconv::kLongestPartName || dos_names::NameSameFile(part.Name(), g_text_name)) {
     g_refused = name;
     g_refused.Append(": cannot be the name of a part");
     return false;
