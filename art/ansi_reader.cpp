@@ -16,9 +16,6 @@ constexpr uint8_t kSubstitute = 26;  // Ctrl-Z: the end of the file
 constexpr uint8_t kEscape = 27;
 constexpr int kTabStop = 8;
 
-// ANSI colour order (red 1, blue 4) to text mode's (blue 1, red 4).
-constexpr uint8_t kTextModeOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // The colour of the 16 nearest an RGB colour, as PabloDraw's 24-bit
 // sequences are shown where only 16 are.
 uint8_t NearestColour(uint32_t red, uint32_t green, uint32_t blue) {
@@ -81,7 +78,6 @@ bool AnsiReader::Feed(uint8_t byte) {
         Sequence(byte);
       } else {
         // A byte that cannot stand in a sequence ends it unfinished, and counts as text.
-        ++unknown_sequences_;
         state_ = State::kText;
         Text(byte);
       }
@@ -160,10 +156,7 @@ void AnsiReader::Sequence(uint8_t final_byte) {
     uint32_t n = Parameter(0, 1);
     return static_cast<int>(n == 0 ? 1 : n);
   };
-  if (intermediate_) {
-    ++unknown_sequences_;
-    return;
-  }
+  if (intermediate_) return;  // none of ANSI.SYS's: it shows nothing
   if (private_) {
     // DECSET and DECRST; of them only 33 matters to art: blinking off, bright backgrounds on.
     if (final_byte != 'h' && final_byte != 'l') return;
@@ -226,8 +219,7 @@ void AnsiReader::Sequence(uint8_t final_byte) {
     case 'l':
     case 'p':  // the cursor shown or hidden (Amiga)
       break;
-    default:
-      ++unknown_sequences_;
+    default:  // a sequence ANSI.SYS knew no action for shows nothing
       break;
   }
 }
@@ -260,13 +252,13 @@ void AnsiReader::SelectGraphicRendition() {
     } else if (value == 28) {
       conceal_ = false;
     } else if (value >= 30 && value <= 37) {
-      foreground_ = kTextModeOrder[value - 30];
+      foreground_ = screen::kAnsiOrder[value - 30];
       true_foreground_ = false;
     } else if (value == 39) {
       foreground_ = 7;
       true_foreground_ = false;
     } else if (value >= 40 && value <= 47) {
-      background_ = kTextModeOrder[value - 40];
+      background_ = screen::kAnsiOrder[value - 40];
     } else if (value == 49) {
       background_ = 0;
     }

@@ -3,7 +3,6 @@
 // final byte, drawn on a canvas that wraps at the art's width.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "art/canvas.h"
@@ -25,8 +24,6 @@ class AnsiReader {
 
   // The art asked for bright backgrounds (CSI ? 33 h) and did not take it back (CSI ? 33 l).
   bool AskedForIce() const { return ice_; }
-  // Bytes of sequences this reader knows no action for; they show nothing.
-  size_t UnknownSequences() const { return unknown_sequences_; }
 
  private:
   enum class State : uint8_t { kText, kEscape, kSequence, kEnded };
@@ -61,7 +58,6 @@ class AnsiReader {
   int parameter_count_ = 0;   // fields begun; an empty field is 0
   bool private_ = false;      // a "?", "=", "<" or ">" among the parameters
   bool intermediate_ = false; // bytes 0x20-0x2F before the final byte
-  size_t unknown_sequences_ = 0;
 };
 
 }  // namespace art

@@ -3,20 +3,14 @@
 
 #include "art/ansi_reader.h"
 #include "art/binary_reader.h"
+#include "text/bounded_string.h"
 
 namespace art {
 namespace {
 
-constexpr char kXBinStart[] = "XBIN\x1a";
-
+// In any letter case.
 bool EndsWith(std::string_view name, std::string_view ending) {
-  if (name.size() < ending.size()) return false;
-  for (size_t i = 0; i < ending.size(); ++i) {
-    char byte = name[name.size() - ending.size() + i];
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-    if (byte != ending[i]) return false;
-  }
-  return true;
+  return name.size() >= ending.size() && SameIgnoringCase(name.substr(name.size() - ending.size()), ending);
 }
 
 // What the record says the file is; kText when it names no art.
@@ -103,9 +97,8 @@ void ReadXBin(Art& art, std::span<const uint8_t> bytes) {
   const XBinHeader& header = reader.Header();
   if (header.flags & kXBinPaletteFlag) art.notices.push_back("its own palette is not shown: the VGA colours are");
   if (header.flags & kXBinFontFlag) {
-    std::string font = "its own font (" + std::to_string(header.font_height == 0 ? 16 : header.font_height) +
-                       " lines, " + (header.flags & kXBin512Flag ? "512" : "256") +
-                       " characters) is not shown: the VGA font is";
+    std::string font = "its own font (" + std::to_string(header.FontLines()) + " lines, " +
+                       (header.flags & kXBin512Flag ? "512" : "256") + " characters) is not shown: the VGA font is";
     art.notices.push_back(font);
   }
   if (!reader.Whole() && !art.canvas.CutBelow()) {
@@ -124,8 +117,8 @@ Format ChooseFormat(std::string_view name, std::span<const uint8_t> file, const 
   Format said = SauceFormat(sauce);
   if (said == Format::kText) said = NameFormat(name);
   if (said != Format::kText || reading == Reading::kAsItSays) return said;
-  bool xbin = file.size() >= sizeof kXBinStart - 1 &&
-              std::string_view(reinterpret_cast<const char*>(file.data()), sizeof kXBinStart - 1) == kXBinStart;
+  bool xbin = file.size() >= kXBinId.size() &&
+              std::string_view(reinterpret_cast<const char*>(file.data()), kXBinId.size()) == kXBinId;
   return xbin ? Format::kXBin : Format::kAnsi;
 }
 

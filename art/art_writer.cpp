@@ -15,11 +15,6 @@ using screen::kRows;
 
 constexpr int kShortestSkip = 4;  // a shorter run of blanks is cheaper written out
 
-// Text mode's colour order (blue 1, red 4) to ANSI's (red 1, blue 4).
-constexpr char kAnsiOrder[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
-bool IsBlank(screen::Cell cell) { return cell.character == kBlankCell.character && cell.attribute == kBlankCell.attribute; }
-
 // What SGR has set, as a reader of the art keeps it.
 struct Pen {
   uint8_t foreground = 7;  // 0-7
@@ -41,8 +36,8 @@ void UseAttribute(std::string& out, Pen& pen, uint8_t attribute) {
   }
   if (wanted.bold && !pen.bold) field("1");
   if (wanted.blink && !pen.blink) field("5");
-  if (wanted.foreground != pen.foreground) field(std::string("3") + kAnsiOrder[wanted.foreground]);
-  if (wanted.background != pen.background) field(std::string("4") + kAnsiOrder[wanted.background]);
+  if (wanted.foreground != pen.foreground) field(std::to_string(30 + screen::kAnsiOrder[wanted.foreground]));
+  if (wanted.background != pen.background) field(std::to_string(40 + screen::kAnsiOrder[wanted.background]));
   pen = wanted;
   if (!fields.empty()) out += "\x1b[" + fields + "m";
 }

@@ -18,19 +18,13 @@ void BinReader::Feed(uint8_t byte) {
   ++cell_;
 }
 
-namespace {
-
-constexpr char kXBinId[] = "XBIN\x1a";
-
-}  // namespace
-
 int XBinReader::RowsRead() const {
   if (header_.width == 0) return 0;
   return static_cast<int>(cell_ / header_.width);
 }
 
 void XBinReader::HeaderDone() {
-  if (std::memcmp(header_bytes_, kXBinId, sizeof kXBinId - 1) != 0) {
+  if (std::memcmp(header_bytes_, kXBinId.data(), kXBinId.size()) != 0) {
     refusal_ = "not an XBin: it does not begin with XBIN and Ctrl-Z";
     state_ = State::kRefused;
     return;
@@ -56,9 +50,7 @@ void XBinReader::HeaderDone() {
 
 void XBinReader::StartImage() {
   if ((header_.flags & kXBinFontFlag) && state_ != State::kFont) {
-    // A font height of 0 is the VGA's 16.
-    size_t height = header_.font_height == 0 ? 16 : header_.font_height;
-    skip_ = height * 256 * (header_.flags & kXBin512Flag ? 2 : 1);
+    skip_ = static_cast<size_t>(header_.FontLines()) * 256 * (header_.flags & kXBin512Flag ? 2 : 1);
     state_ = State::kFont;
     return;
   }

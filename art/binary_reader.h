@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "art/canvas.h"
 
@@ -26,6 +27,7 @@ class BinReader {
   bool half_ = false;
 };
 
+inline constexpr std::string_view kXBinId = "XBIN\x1a";  // the first bytes of every XBin
 inline constexpr size_t kXBinHeaderSize = 11;
 inline constexpr size_t kXBinPaletteSize = 48;
 inline constexpr uint8_t kXBinPaletteFlag = 0x01;
@@ -40,6 +42,9 @@ struct XBinHeader {
   uint16_t height = 0;
   uint8_t font_height = 16;
   uint8_t flags = 0;
+
+  // A font height of 0 is the VGA's 16.
+  int FontLines() const { return font_height == 0 ? 16 : font_height; }
 };
 
 class XBinReader {

@@ -14,6 +14,9 @@ namespace art {
 inline constexpr int kShownColumns = screen::kColumns;
 // A cell nothing has written: a blank in light grey on black.
 inline constexpr screen::Cell kBlankCell = {' ', screen::kDefaultAttribute};
+inline constexpr bool IsBlank(screen::Cell cell) {
+  return cell.character == kBlankCell.character && cell.attribute == kBlankCell.attribute;
+}
 // Rows beyond these are not kept: 400 pages, more than any art holds.
 inline constexpr int kMostRows = 10000;
 
@@ -25,7 +28,6 @@ class Canvas {
   int Width() const { return width_; }
   // 1 + the last row a cell was written on; 0 for none.
   int Height() const { return height_; }
-  bool Written() const { return height_ > 0; }
 
   // Row and column from 0. Cells right of column 80 and below kMostRows are
   // counted, not kept.

@@ -35,9 +35,9 @@ void RunCommand(std::string_view, std::string_view argument) {
 
 void DoCommand(std::string_view, std::string_view argument) {
   language::DoParts parts = language::DoArguments(argument);
-  uint8_t attribute = console::TextAttribute();
-  uint8_t colour = static_cast<uint8_t>((attribute & screen::kForegroundMask) | (attribute & screen::kBlinkBit ? 16 : 0));
-  BoundedString<255> tail = KeepColour ? language::DoTailInColour(parts.script, colour) : language::DoTail(parts.script);
+  BoundedString<255> tail =
+      KeepColour ? language::DoTailInColour(parts.script, screen::ColourNumberOf(console::TextAttribute()))
+                 : language::DoTail(parts.script);
   for (int16_t run = 0; run < parts.count; ++run) StartLevel(tail);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "screen/dump_writer.h"
 #include "text/glyphs.h"
 
 namespace pictures {
@@ -125,12 +126,12 @@ bool ParseScreenDump(std::string_view text, ScreenDump* screen, DumpError* error
     if (!good) return false;
   }
   screen->bright_backgrounds = false;
-  constexpr std::string_view kBright = "bright backgrounds";
-  if (start < text.size() && text.substr(start) == std::string(kBright) + "\n") {
+  std::string_view rest = start < text.size() ? text.substr(start) : std::string_view();
+  if (rest.ends_with('\n') && rest.substr(0, rest.size() - 1) == screen::kBrightBackgroundsLine) {
     screen->bright_backgrounds = true;
     return true;
   }
-  if (start < text.size()) return Fail(error, kCursorLine + 1, "more text after the cursor line");
+  if (!rest.empty()) return Fail(error, kCursorLine + 1, "more text after the cursor line");
   return true;
 }
 

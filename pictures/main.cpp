@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -305,10 +304,9 @@ std::string BaseName(const std::string& path) {
 
 // Today as SAUCE writes a date: CCYYMMDD.
 std::string Today() {
-  time_t now = time(nullptr);
-  struct tm local;
-  char date[16] = "";
-  if (localtime_r(&now, &local) != nullptr) strftime(date, sizeof date, "%Y%m%d", &local);
+  os::LocalTime today = os::LocalNow();
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", today.year, today.month, today.day);
   return date;
 }
 

@@ -28,6 +28,10 @@ enum Colour : uint8_t {
 inline constexpr uint8_t kBlinkBit = 0x80;
 inline constexpr uint8_t kBackgroundMask = 0x70;
 inline constexpr uint8_t kForegroundMask = 0x0F;
+// The number ~COLOR takes for an attribute's foreground: 16 more when it blinks.
+inline constexpr uint8_t ColourNumberOf(uint8_t attribute) {
+  return static_cast<uint8_t>((attribute & kForegroundMask) | (attribute & kBlinkBit ? 16 : 0));
+}
 // Light grey on black: a new screen, and a terminal's own text.
 inline constexpr uint8_t kDefaultAttribute = kLightGrey;
 
@@ -43,7 +47,8 @@ inline constexpr Rgb kVgaPalette[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-// Text-mode colour order to ANSI colour order.
+// Text-mode colour order to ANSI colour order, and back: it only swaps blue
+// with red and cyan with brown.
 inline constexpr uint8_t kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace screen

@@ -36,8 +36,6 @@ void AdvanceTo(Screen& screen, uint8_t attribute, int next) {
   }
 }
 
-bool IsControlAction(uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
-
 void PutControl(Screen& screen, uint8_t attribute, uint8_t byte) {
   switch (byte) {
     case 7:  // BEL

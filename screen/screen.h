@@ -35,6 +35,8 @@ void Initialise(Screen& screen);
 // byte is shown. After column 80 the next row; below row 25 the window scrolls.
 void Write(Screen& screen, uint8_t attribute, std::string_view text);
 void Write(Screen& screen, uint8_t attribute, uint8_t byte);
+// The bytes Write acts on instead of showing them.
+inline constexpr bool IsControlAction(uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13; }
 
 // Shows the character `byte` at the cursor, whatever its code, as writing to
 // the video memory does: the cursor moves one column right, and on column 80

@@ -21,24 +21,13 @@ constexpr std::string_view kEnd = "~+END~";  // no closing screen after a drawn 
 // The most a row can take: each cell moved to, coloured and drawn by commands.
 constexpr size_t kRowRoom = kColumns * (9 + 9 + 10 + 11 + 2) + 16;
 // What a part must keep free after a row: the wait, and the start of the next part.
-constexpr size_t kEndRoom = kWait.size() + 4 + 79 + 3 + kEnd.size() + 2 + kPageStart.size() + 8;
+constexpr size_t kEndRoom = kWait.size() + kLongestDoNext + kEnd.size() + 2 + kPageStart.size() + 8;
 constexpr int kLongestSpaces = 4;     // blanks written, not moved over with ~XY
 constexpr int kLongestLineFeeds = 3;  // rows gone down by line ends in the literal text
 
-bool IsBlank(Cell cell) { return cell.character == art::kBlankCell.character && cell.attribute == kBlankAttribute; }
-
 // Codes the literal text would act on, and the last cell, whose write would scroll.
 bool NeedsGlyph(Cell cell, int column, int row) {
-  uint8_t c = cell.character;
-  return c == 7 || c == 8 || c == 10 || c == 13 || (column == kColumns && row == kRows);
-}
-
-// The characters that would end the literal text or the loaded script.
-std::string_view ShownByAscii(uint8_t character) {
-  if (character == '#') return "~ASCII35~";
-  if (character == '^') return "~ASCII94~";
-  if (character == 26) return "~ASCII26~";
-  return {};
+  return screen::IsControlAction(cell.character) || (column == kColumns && row == kRows);
 }
 
 class ArtWriter {
@@ -46,7 +35,6 @@ class ArtWriter {
   explicit ArtWriter(devices::TextFileHandle* part) : part_(part) {}
 
   size_t Size() const { return size_ + pending_.size(); }
-  devices::TextFileHandle* Part() const { return part_; }
 
   // A part begins: nothing known of the cursor or the colours. Its second
   // line says what the art is, words that show nothing either.
@@ -94,7 +82,7 @@ class ArtWriter {
       if (column_ < kColumns) ++column_;  // on column 80 it stays
       return;
     }
-    std::string_view ascii = ShownByAscii(cell.character);
+    std::string_view ascii = ShownMark(cell.character);
     if (!ascii.empty()) {
       Command(ascii);
     } else {
@@ -155,8 +143,7 @@ class ArtWriter {
       Command("~BCOLOR" + std::to_string((attribute & screen::kBackgroundMask) >> 4) + "~");
     }
     if (attribute_ < 0 || ((attribute_ ^ attribute) & (screen::kForegroundMask | screen::kBlinkBit)) != 0) {
-      int colour = (attribute & screen::kForegroundMask) + (attribute & screen::kBlinkBit ? 16 : 0);
-      Command("~COLOR" + std::to_string(colour) + "~");
+      Command("~COLOR" + std::to_string(screen::ColourNumberOf(attribute)) + "~");
     }
     attribute_ = attribute;
   }
@@ -174,7 +161,7 @@ class ArtWriter {
 // more than a blank; 0 for none.
 int FirstDrawn(const art::Canvas& canvas, int top, int row) {
   for (int column = 1; column <= kColumns; ++column) {
-    if (!IsBlank(canvas.At(top + row - 1, column - 1))) return column;
+    if (!art::IsBlank(canvas.At(top + row - 1, column - 1))) return column;
   }
   return 0;
 }
@@ -186,7 +173,7 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
   const art::Canvas& canvas = art.canvas;
   int height = canvas.Height();
   int pages = height == 0 ? 1 : (height + kRows - 1) / kRows;
-  devices::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
+  ScriptParts parts(script, open_part);
   Conversion result{1, 1, true};
   // What the art is, kept to a line of its own.
   std::string about = art::Description(art).substr(0, 200);
@@ -196,15 +183,13 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
 
   // Goes on in the next part; false when it may not be written.
   auto next_part = [&]() {
-    devices::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
-    if (result.parts == kMostParts || !open_part(result.parts + 1, next)) return false;
-    writer.Command("~DO " + std::string(next.Name()) + " 1~");
+    if (!parts.OpenNext()) return false;
+    writer.Command(parts.DoNext());
     if (!wait_at_end) writer.Command(kEnd);
     writer.LineEnd();
     writer.Flush();
-    if (writer.Part() != &script) writer.Part()->Close();
-    ++result.parts;
-    writer.Begin(&next, art.ice, about);
+    parts.GoOn();
+    writer.Begin(&parts.Part(), art.ice, about);
     return true;
   };
 
@@ -239,7 +224,7 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
       if (first > 0) {
         for (int column = first; column <= kColumns; ++column) {
           Cell cell = canvas.At(top + row - 1, column - 1);
-          if (!IsBlank(cell)) writer.Put(column, row, cell);
+          if (!art::IsBlank(cell)) writer.Put(column, row, cell);
         }
         int next_row = row + 1;
         while (next_row <= rows && FirstDrawn(canvas, top, next_row) == 0) ++next_row;
@@ -255,7 +240,8 @@ Conversion ConvertArt(const art::Art& art, devices::TextFileHandle& script, Show
     writer.LineEnd();
     writer.Flush();
   }
-  if (writer.Part() != &script) writer.Part()->Close();
+  parts.Finish();
+  result.parts = parts.Count();
   return result;
 }
 

@@ -49,6 +49,13 @@ bool FinishText(LineReader& reader) {
   return pending;
 }
 
+std::string_view ShownMark(uint8_t byte) {
+  if (byte == '#') return "~ASCII35~";
+  if (byte == '^') return "~ASCII94~";
+  if (byte == kCtrlZ) return "~ASCII26~";
+  return {};
+}
+
 namespace {
 
 // The bytes of the text as code page 437: UTF-8 converted, any other byte as
@@ -120,14 +127,6 @@ void WriteFixedLine(devices::TextFileHandle& script, std::string_view line, size
   if (!*literal_open && !line.empty() && line[0] == '#') line.remove_prefix(1);
   WriteLine(script, line, size);
   *literal_open = !line.empty() && line.back() == '#';
-}
-
-// The command that shows a mark of the text, which written as it stands would
-// end the run of literal text and let the text after it act as commands.
-std::string_view ShownMark(uint8_t byte) {
-  if (byte == '#') return "~ASCII35~";
-  if (byte == '^') return "~ASCII94~";
-  return {};
 }
 
 // A line that reaches the 80th column: the cursor has gone on to the next row
@@ -234,7 +233,7 @@ class TextLines {
 
 // What a part must still find room for after a page: the page break that
 // goes on in the next part, or the closing line.
-constexpr size_t kContinuationRoom = kPageBreakLine.size() - 1 + kKeepColour.size() + 4 + 79 + 3 + 2;  // "~DO ", a name, " 1~"
+constexpr size_t kContinuationRoom = kPageBreakLine.size() - 1 + kKeepColour.size() + kLongestDoNext + 2;
 constexpr size_t kAfterPageRoom = kContinuationRoom > kClosingLine.size() + 2 ? kContinuationRoom
                                                                                : kClosingLine.size() + 2;
 
@@ -248,6 +247,31 @@ bool NextPageFits(size_t size, TextLines& lines) {
 }
 
 }  // namespace
+
+bool ScriptParts::OpenNext() {
+  devices::TextFileHandle& next = later_parts_[(count_ + 1) % 2];
+  if (count_ == kMostParts || !open_part_(count_ + 1, next)) return false;
+  next_ = &next;
+  return true;
+}
+
+BoundedString<255> ScriptParts::DoNext() const {
+  BoundedString<255> command("~DO ");
+  command.Append(next_->Name());
+  command.Append(" 1~");
+  return command;
+}
+
+void ScriptParts::GoOn() {
+  part_->Flush();
+  if (part_ != &script_) part_->Close();
+  ++count_;
+  part_ = next_;
+}
+
+void ScriptParts::Finish() {
+  if (part_ != &script_) part_->Close();
+}
 
 bool ReadAsUtf8(devices::TextFileHandle& text) {
   switch (language::ScriptCharset()) {
@@ -280,51 +304,45 @@ Conversion ConvertText(devices::TextFileHandle& text, devices::TextFileHandle& s
   }
   TextBytes bytes(text, reading);
   TextLines lines(bytes);
-  devices::TextFileHandle* part = &script;
-  devices::TextFileHandle later_parts[2];  // the part being written and the next, taking turns
+  ScriptParts parts(script, open_part);
   Conversion result{1, 1, true};
   size_t size = 0;
   bool literal_open = true;
-  WriteLine(*part, kOpeningLine, &size);
+  WriteLine(parts.Part(), kOpeningLine, &size);
   show(result.next_line);
   int page_lines = 0;
   TextLine line;
   while (lines.Next(&line)) {
-    WriteTextLine(*part, line, &size, &literal_open);
+    WriteTextLine(parts.Part(), line, &size, &literal_open);
     if (++page_lines == kLinesPerPage) {
       page_lines = 0;
       // A script holds 32,670 bytes: one that could not take another page
       // goes on in the next part, which its last page break starts.
       if (!NextPageFits(size, lines)) {
-        devices::TextFileHandle& next = later_parts[(result.parts + 1) % 2];
-        if (result.parts == kMostParts || !open_part(result.parts + 1, next)) {
+        if (!parts.OpenNext()) {
           result.whole = false;
           break;
         }
         // ~+KEEP~ starts the next part in the colour this one shows in, not in ~DO's red.
         BoundedString<255> continuation(kPageBreakLine.substr(0, kPageBreakLine.size() - 1));
         continuation.Append(kKeepColour);
-        continuation.Append("~DO ");
-        continuation.Append(next.Name());
-        continuation.Append(" 1~");
-        WriteFixedLine(*part, continuation, &size, &literal_open);
-        part->Flush();
-        if (part != &script) part->Close();
-        ++result.parts;
-        part = &next;
+        continuation.Append(parts.DoNext());
+        WriteFixedLine(parts.Part(), continuation, &size, &literal_open);
+        parts.GoOn();
         size = 0;
-        WriteLine(*part, kOpeningLine, &size);
+        WriteLine(parts.Part(), kOpeningLine, &size);
         literal_open = true;
       } else {
-        WriteFixedLine(*part, kPageBreakLine, &size, &literal_open);
+        WriteFixedLine(parts.Part(), kPageBreakLine, &size, &literal_open);
       }
     }
     // In the file before the screen counts it: a count shown is never ahead of the file.
-    part->Flush();
+    parts.Part().Flush();
     show(++result.next_line);
   }
-  WriteFixedLine(*part, kClosingLine, &size, &literal_open);
-  if (part != &script) part->Close();
+  WriteFixedLine(parts.Part(), kClosingLine, &size, &literal_open);
+  parts.Finish();
+  result.parts = parts.Count();
   return result;
 }
 

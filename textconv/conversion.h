@@ -54,6 +54,11 @@ LineStep Feed(LineReader& reader, uint8_t byte);
 // stands in `line`. The text has ended afterwards.
 bool FinishText(LineReader& reader);
 
+// The command that shows a mark, which written as it stands would end the run
+// of literal text and let what follows act as commands, or (a Ctrl-Z, which
+// no line of a text holds) end the loaded script; empty for any other byte.
+std::string_view ShownMark(uint8_t byte);
+
 // Told the number of the next line to convert: 1 before the first line is
 // read, then once after every line.
 using ShowProgress = void (*)(int32_t next_line);
@@ -70,6 +75,38 @@ inline constexpr int kMostParts = 150;
 
 // Opens part `number` (2, 3, ...) for writing; false when it may not be written.
 using OpenPart = bool (*)(int number, devices::TextFileHandle& part);
+inline constexpr size_t kLongestPartName = 79;  // a longer name is no part's
+// "~DO ", a part's name and " 1~": what a full part ends with to start the next.
+inline constexpr size_t kLongestDoNext = 4 + kLongestPartName + 3;
+
+// The scripts a conversion writes in turn: the script, then the parts, each
+// opened when the one before is full; the part being written and the next
+// take turns in two handles.
+class ScriptParts {
+ public:
+  ScriptParts(devices::TextFileHandle& script, OpenPart open_part)
+      : script_(script), open_part_(open_part), part_(&script) {}
+
+  devices::TextFileHandle& Part() const { return *part_; }
+  int Count() const { return count_; }
+  // Opens the next part; false when no more may be made or it may not be written.
+  bool OpenNext();
+  // The command that starts the part OpenNext opened: "~DO name 1~".
+  BoundedString<255> DoNext() const;
+  // This part, ended, is flushed and closed unless it is the script; the next
+  // is the one written.
+  void GoOn();
+  // The last part closed unless it is the script.
+  void Finish();
+
+ private:
+  devices::TextFileHandle& script_;
+  OpenPart open_part_;
+  devices::TextFileHandle later_parts_[2];
+  devices::TextFileHandle* part_;
+  devices::TextFileHandle* next_ = nullptr;
+  int count_ = 1;
+};
 
 struct Conversion {
   int parts;          // scripts written

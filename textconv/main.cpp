@@ -55,7 +55,6 @@ constexpr const char* kHelp =
 constexpr std::string_view kTitle = "Veltrax Text Conversion Utility  (c) the Veltrax project, All Rights Reserved";
 
 constexpr uint8_t kProgressRow = 12;
-constexpr uint8_t kCountColumn = 17;
 
 void WriteLine(std::string_view text) {
   console::WriteText(text);
@@ -106,7 +105,7 @@ BoundedString<255> PartName(int number) {
 bool OpenPart(int number, devices::TextFileHandle& part) {
   BoundedString<255> name = PartName(number);
   part.Assign(name);
-  if (name.Size() > 79 || dos_names::NameSameFile(part.Name(), g_text_name)) {
+  if (name.Size() > textconv::kLongestPartName || dos_names::NameSameFile(part.Name(), g_text_name)) {
     g_refused = name;
     g_refused.Append(": cannot be the name of a part");
     return false;
@@ -281,23 +280,24 @@ int main(int argc, char** argv) {
   }
 
   // A drawn screen is read whole before the script is made, so that art that
-  // cannot be read leaves an existing script as it was.
+  // cannot be read leaves an existing script as it was. Read as art whatever
+  // it says, the whole file tells which art (an XBin by its start); else the
+  // record at the file's end or the name says whether it is art at all.
+  bool as_art = options.reading == art::Reading::kArt;
   art::Format format = art::Format::kText;
   art::Art drawn;
-  if (options.reading != art::Reading::kText) {
+  if (options.reading == art::Reading::kAsItSays) {
     std::vector<uint8_t> tail = TailOf(text.Name());
-    art::Sauce tail_sauce = art::ReadSauce(tail);
-    format = art::ChooseFormat(text.Name(), tail, tail_sauce, options.reading);
+    format = art::ChooseFormat(text.Name(), tail, art::ReadSauce(tail), options.reading);
   }
-  if (format != art::Format::kText) {
+  if (as_art || format != art::Format::kText) {
     std::vector<uint8_t> bytes;
     if (!ReadWhole(text, &bytes)) {
       console::WriteText(shown_text);
       WriteLine(": larger than 32 MB, which no drawn screen is: nothing converted");
       process::Fail(1, command_line::Argument(1), "larger than 32 MB, which no drawn screen is: nothing converted");
     }
-    // The start of the file tells an XBin read as art whatever it says.
-    if (options.reading == art::Reading::kArt) format = art::ChooseFormat(text.Name(), bytes, art::ReadSauce(bytes), options.reading);
+    if (as_art) format = art::ChooseFormat(text.Name(), bytes, art::ReadSauce(bytes), options.reading);
     drawn = art::ReadArt(bytes, format);
     if (!drawn.refusal.empty()) {
       console::WriteText(shown_text);
@@ -333,11 +333,9 @@ int main(int argc, char** argv) {
   if (!converted.whole) {
     if (g_refused.Empty()) {
       g_refused = shown_text;
-      g_refused.Append(": longer than 150 scripts of 32670 bytes: the rest is not converted");
-      if (format != art::Format::kText) {
-        g_refused = shown_text;
-        g_refused.Append(": more than 150 scripts of 32670 bytes: the rows after them are not converted");
-      }
+      g_refused.Append(format == art::Format::kText
+                           ? ": longer than 150 scripts of 32670 bytes: the rest is not converted"
+                           : ": more than 150 scripts of 32670 bytes: the rows after them are not converted");
     }
     console::WriteText(g_refused);
     console::WriteNewLine();
