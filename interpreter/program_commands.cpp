@@ -1,5 +1,5 @@
-// Commands that start programs and scripts: ~RUN, ~DO, ~CALL, ~DOS~, and the
-// sub-script start of the conditional calls. Every start waits for its end.
+// Commands that start programs and scripts: ~RUN, ~DO, ~CALL, ~DOS~, ~+KEEP~
+// and the sub-script start of the conditional calls. Every start waits for its end.
 #include "interpreter/commands.h"
 #include "language/arguments.h"
 #include "language/script.h"
