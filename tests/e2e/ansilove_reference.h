@@ -12,6 +12,11 @@
 
 namespace vxtest {
 
+// The VGA palette, written out here so that pictures and cells are held to
+// the hardware's colours rather than to the program's own table.
+inline constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 struct Picture {
   int width = 0;
   int height = 0;

@@ -27,10 +27,7 @@ namespace {
 
 constexpr const char* kSystemFont = "/usr/share/consolefonts/default8x16.psf.gz";
 
-// The VGA palette, written out here so that the pictures are held to the
-// hardware's colours rather than to the program's own table.
-constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+using vxtest::kVga;
 
 struct Glyphs {
   bool loaded = false;
@@ -923,12 +920,10 @@ TEST_F(Vxpic, AnsiloveDrawsTheSameScreens) {
     vxtest::RunResult result =
         RunVxpic({"screen.dump"}, {{"screen.dump", DumpText(c.cells)}, {"screen.ans", AnsiArt(c.cells, skipped)}});
     ASSERT_EQ(result.exit_code, 0) << result.standard_error;
-    vxtest::RunResult ansilove = Tool("/usr/bin/ansilove", {"-q", "-f", "80x25", "-b", "9", "-c", "80", "-o",
-                                                            "ansilove.png", "screen.ans"},
-                                      result.directory);
-    ASSERT_EQ(ansilove.exit_code, 0) << ansilove.standard_error;
+    std::string error;
+    Picture theirs = vxtest::Ansilove(result.directory, "screen.ans", {"-f", "80x25", "-b", "9", "-c", "80"}, &error);
+    ASSERT_EQ(error, "") << c.label;
     Picture ours = ReadPng(result.directory + "/screen.png");
-    Picture theirs = ReadPng(result.directory + "/ansilove.png");
     ASSERT_EQ(theirs.width, 720) << c.label;
     ASSERT_EQ(theirs.height, 400) << c.label;
     long equal = 0;
