@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen.h"
+#include "tests/support/cells.h"
 
 namespace vxtest {
 
@@ -30,8 +30,6 @@ Picture ReadPng(const std::string& path);
 // {"-b", "9"}); an empty picture, and the reason in `error`, when it fails.
 Picture Ansilove(const std::string& directory, const std::string& file, const std::vector<std::string>& options,
                  std::string* error);
-
-using CellRow = std::vector<screen::Cell>;  // 80 cells
 
 // How ansilove draws the blink bit: not at all (blinking text in its visible
 // phase), as a bright background (iCE colours, and XBin always), or, in a

@@ -10,16 +10,19 @@
 #include <vector>
 
 #include "tests/e2e/ansilove_reference.h"
+#include "tests/support/cells.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/script_run.h"
-#include "text/glyphs.h"
 
 namespace {
 
 using vxtest::At;
 using vxtest::CellRow;
+using vxtest::CellsOf;
+using vxtest::DumpOf;
+using vxtest::EveryCodeScreen;
 
 constexpr const char* kExamples = "/usr/share/doc/ansilove/examples";
 
@@ -169,22 +172,6 @@ struct Shown {
   std::vector<CellRow> rows;  // the pages' rows, one page after the other
   int pages = 0;
 };
-
-CellRow CellsOf(const vxtest::Screen& screen, int row) {
-  CellRow cells;
-  const std::string& text = screen.rows[static_cast<size_t>(row - 1)];
-  for (size_t at = 0; at < text.size() && cells.size() < 80;) {
-    uint8_t lead = static_cast<uint8_t>(text[at]);
-    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    uint32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) code_point = code_point << 6 | (static_cast<uint8_t>(text[at + i]) & 0x3F);
-    at += static_cast<size_t>(length);
-    int byte = glyphs::ByteForCodePoint(code_point);
-    cells.push_back(screen::Cell{static_cast<uint8_t>(byte < 0 ? '?' : byte),
-                                 screen.Attribute(static_cast<int>(cells.size()) + 1, row)});
-  }
-  return cells;
-}
 
 // vxconv turns `art` of `folder` into ART.VXC, and veltrax shows it with a
 // key for every page; the page dumps are read back.
@@ -429,38 +416,6 @@ TEST_F(Art, BadArtGivesALineAndAPageOfWhatCouldBeRead) {
 }
 
 // ---- Art out: vxpic writes a dump as art ----
-
-// A screen dump of `rows` (25 of 80 cells), as the programs write it.
-std::string DumpOf(const std::vector<CellRow>& rows, bool bright) {
-  std::string dump;
-  for (const CellRow& row : rows) {
-    for (screen::Cell cell : row) {
-      const glyphs::Utf8Glyph& glyph = glyphs::Utf8(cell.character);
-      dump.append(glyph.bytes, glyph.length);
-    }
-    dump += '\n';
-  }
-  char hex[3];
-  for (const CellRow& row : rows) {
-    for (screen::Cell cell : row) {
-      std::snprintf(hex, sizeof hex, "%02x", cell.attribute);
-      dump += hex;
-    }
-    dump += '\n';
-  }
-  return dump + "cursor 1 1\n" + (bright ? "bright backgrounds\n" : "");
-}
-
-// Every code against every attribute, as a screen: bytes and attributes run
-// through all 256 values, against each other.
-std::vector<CellRow> EveryCodeScreen() {
-  std::vector<CellRow> rows(25, CellRow(80));
-  for (int i = 0; i < 25 * 80; ++i) {
-    rows[static_cast<size_t>(i / 80)][static_cast<size_t>(i % 80)] =
-        screen::Cell{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 37 + i / 256)};
-  }
-  return rows;
-}
 
 // A screen with blank rows and runs of blanks, its last cell written.
 std::vector<CellRow> SparseScreen() {

@@ -12,6 +12,7 @@
 #include "art/art_writer.h"
 #include "art/binary_reader.h"
 #include "art/sauce.h"
+#include "tests/support/cells.h"
 
 namespace {
 
@@ -411,8 +412,9 @@ TEST(ArtFile, WhatIsNotShownIsSaid) {
 
 art::Page EveryCode(bool ice) {
   art::Page page;
-  for (int i = 0; i < 25 * 80; ++i) {
-    page.cells[i / 80][i % 80] = screen::Cell{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 37 + i / 256)};
+  std::vector<vxtest::CellRow> rows = vxtest::EveryCodeScreen();
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) page.cells[row][column] = rows[row][column];
   }
   page.ice = ice;
   return page;
