@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/ansilove_reference.h"
+#include "tests/support/art_bytes.h"
 #include "tests/support/cells.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
@@ -21,38 +22,18 @@ namespace {
 using vxtest::At;
 using vxtest::CellRow;
 using vxtest::CellsOf;
+using vxtest::Csi;
 using vxtest::DumpOf;
 using vxtest::EveryCodeScreen;
+using vxtest::Sauce;
+using vxtest::XBinHeader;
 
 constexpr const char* kExamples = "/usr/share/doc/ansilove/examples";
 
 // ---- Art drawn here, byte by byte ----
 
-std::string Csi(const std::string& sequence) { return "\x1b[" + sequence; }
-
-// A SAUCE record as the SAUCE document lays it out, after a Ctrl-Z.
-std::string Sauce(int data_type, int file_type, int width, int height, int flags, const std::string& title = "",
-                  const std::string& author = "", bool eof = true) {
-  std::string record = "SAUCE00";
-  auto field = [&](const std::string& text, size_t size) { record += (text + std::string(size, ' ')).substr(0, size); };
-  auto number = [&](unsigned value, int bytes) {
-    for (int i = 0; i < bytes; ++i) record += static_cast<char>(value >> (8 * i) & 0xFF);
-  };
-  field(title, 35);
-  field(author, 20);
-  field("", 20);
-  field("20270103", 8);
-  number(0, 4);
-  number(static_cast<unsigned>(data_type), 1);
-  number(static_cast<unsigned>(file_type), 1);
-  number(static_cast<unsigned>(width), 2);
-  number(static_cast<unsigned>(height), 2);
-  number(0, 4);
-  number(0, 1);
-  number(static_cast<unsigned>(flags), 1);
-  record += std::string("IBM VGA") + std::string(15, '\0');
-  return (eof ? "\x1a" : "") + record;
-}
+// The date of the SAUCE records drawn here.
+constexpr const char* kDate = "20270103";
 
 // ANSI art that uses each sequence ANSI editors write and ansilove reads as a
 // PC does, on two pages.
@@ -100,7 +81,8 @@ std::string IceColours() {
     }
     art += Csi("0m") + "\r\n";
   }
-  return art + Sauce(1, 1, 80, 8, 0x01, "iCE colours", "the Veltrax project");
+  return art + "\x1a" +
+         Sauce({.title = "iCE colours", .author = "the Veltrax project", .date = kDate, .height = 8, .flags = 0x01});
 }
 
 // Every code in many attributes, as .BIN: 160 bytes a row.
@@ -116,14 +98,7 @@ std::string EveryCodeBin(int rows) {
 // An XBin of `width` x `height` cells, each run kind of the compression in
 // turn, or its cells plain.
 std::string XBin(int width, int height, bool compressed, int flags, const std::string& extra = "") {
-  std::string xbin = "XBIN\x1a";
-  xbin += static_cast<char>(width & 0xFF);
-  xbin += static_cast<char>(width >> 8);
-  xbin += static_cast<char>(height & 0xFF);
-  xbin += static_cast<char>(height >> 8);
-  xbin += static_cast<char>(16);
-  xbin += static_cast<char>(flags | (compressed ? 0x04 : 0));
-  xbin += extra;
+  std::string xbin = XBinHeader(width, height, 16, flags | (compressed ? 0x04 : 0)) + extra;
   int cells = width * height;
   auto cell_of = [](int i) {
     int run = i / 37;  // runs of 37 cells share what their kind repeats
@@ -226,7 +201,8 @@ TEST_F(Art, EveryCellAsAnsiloveDrawsIt) {
       {"every code of a .BIN, three pages, a page in more than one part", "CODES.BIN", EveryCodeBin(60),
        {"-b", "9", "-c", "80"}, kBrightOnBlack, 3, {}, 9, 3},
       {"every code of a .BIN in iCE colours", "CODESICE.BIN",
-       EveryCodeBin(25) + Sauce(5, 40, 0, 0, 0x01), {"-b", "9", "-c", "80", "-i"}, kBright, 1},
+       EveryCodeBin(25) + "\x1a" + Sauce({.date = kDate, .data_type = 5, .file_type = 40, .width = 0, .flags = 0x01}),
+       {"-b", "9", "-c", "80", "-i"}, kBright, 1},
       {"an XBin, every run kind", "RUNS.XB", XBin(80, 40, true, 0), {}, kBright, 2, {}, 8},
       {"an XBin of plain cells in iCE colours", "PLAIN.XB", XBin(80, 25, false, 0x08), {}, kBright, 1, {}, 8},
       {"an XBin of 100 columns: its first 80", "WIDE.XB", XBin(100, 30, true, 0), {}, kBright, 2, {}, 8},
@@ -280,7 +256,7 @@ TEST_F(Art, EveryCellAsAnsiloveDrawsIt) {
 TEST_F(Art, ATitleScreenUnderTheCallersOwnMenu) {
   std::string folder = vxtest::MakeTemporaryDirectory();
   std::string title = Csi("0m") + Csi("2;30H") + Csi("1;33;44m") + "  THE SHOW  " + Csi("0m") + Csi("25;80H") +
-                      Csi("5;47m") + "#" + Sauce(1, 1, 80, 25, 0x01, "The show");
+                      Csi("5;47m") + "#\x1a" + Sauce({.title = "The show", .date = kDate, .height = 25, .flags = 0x01});
   vxtest::WriteFile(folder + "/TITLE.ANS", title);
   vxtest::RunResult converted =
       vxtest::ScriptRun().Program("vxconv").In(folder).Arguments({"--no-wait", "TITLE.ANS", "TITLE.VXC"}).Run();
@@ -371,12 +347,13 @@ TEST_F(Art, BadArtGivesALineAndAPageOfWhatCouldBeRead) {
        "it ends inside an escape sequence, which is not shown", "before"},
       {"parameters of a hundred digits", "DIGITS.ANS", "a" + Csi(digits + "C") + "b" + Csi(digits + ";" + digits + "m") + "c",
        0, "", "a" + std::string(78, ' ') + "b"},
-      {"a SAUCE that says 65,535 columns", "WIDE.ANS", std::string(100, 'w') + Sauce(1, 1, 65535, 1, 0), 0,
+      {"a SAUCE that says 65,535 columns", "WIDE.ANS",
+       std::string(100, 'w') + "\x1a" + Sauce({.date = kDate, .width = 65535, .height = 1}), 0,
        "65,535 columns wide: the first 80 are shown", std::string(80, 'w')},
-      {"a SAUCE in the middle is the art's own text", "MIDDLE.ANS", "ab" + Sauce(1, 1, 80, 1, 0, "", "", false) + "cd",
+      {"a SAUCE in the middle is the art's own text", "MIDDLE.ANS", "ab" + Sauce({.date = kDate, .height = 1}) + "cd",
        0, "", "abSAUCE00"},
       {"an XBin whose header promises more than the file holds", "SHORT.XB",
-       std::string("XBIN\x1a\x02\x00\x09\x00\x10\x00", 11) + "a\x07" "b\x07" "c\x07", 0,
+       XBinHeader(2, 9, 16, 0) + "a\x07" "b\x07" "c\x07", 0,
        "its header promises 9 rows of 2 columns, the file holds 1 of them whole: the rest is blank", "ab"},
       {"a file named .XB that is no XBin", "NOT.XB", "hello, no XBin at all", 1,
        "not an XBin: it does not begin with XBIN and Ctrl-Z", "-"},

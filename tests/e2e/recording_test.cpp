@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/art_bytes.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_check.h"
@@ -127,8 +128,7 @@ TEST(Recording, BrightBackgroundsOfADrawnScreenReplayed) {
     }
     art += "\r\n";
   }
-  art += std::string("\x1a") + "SAUCE00" + std::string(83, ' ') + std::string(4, '\0') + "\x01\x01" + "P" +
-         std::string(1, '\0') + std::string(7, '\0') + "\x01" + "IBM VGA" + std::string(15, '\0');
+  art += "\x1a" + vxtest::Sauce({.flags = 0x01});  // iCE colours
   ASSERT_EQ(art.size() - art.rfind("SAUCE00"), 128u);
   vxtest::WriteFile(directory + "/ICE.ANS", art);
   vxtest::RunResult converted = vxtest::ScriptRun().Program("vxconv").In(directory).Arguments({"ICE.ANS", "ICE.VXC"}).Run();
