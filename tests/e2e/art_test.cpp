@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -312,8 +313,7 @@ TEST_F(Art, NothingInTheArtRuns) {
   Shown ansi = ConvertAndShow(folder, "SAYS.ANS");
   ASSERT_EQ(ansi.converted.exit_code, 0);
   EXPECT_EQ(ansi.pages, 1);
-  vxtest::WriteFile(folder + "/ART.VXC", "");
-  std::remove((folder + "/ART.VXC").c_str());
+  std::remove((folder + "/ART.VXC").c_str());  // or vxconv would ask before writing over it
   Shown bin_shown = ConvertAndShow(folder, "SAYS.BIN");
   ASSERT_EQ(bin_shown.converted.exit_code, 0);
   EXPECT_NE(access((folder + "/record.log").c_str(), F_OK), 0) << vxtest::ReadFile(folder + "/record.log");
