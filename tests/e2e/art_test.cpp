@@ -168,11 +168,7 @@ Shown ConvertAndShow(const std::string& folder, const std::string& art, std::vec
   int waits = 0;
   for (char byte : index) waits += byte == '\n';
   shown.pages = waits - 1;  // the last is the screen at the end
-  for (int page = 1; page <= shown.pages; ++page) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/pages/page-%03d.dump", page);
-    vxtest::Screen screen;
-    if (!screen.Parse(vxtest::ReadFile(folder + name))) break;
+  for (const vxtest::Screen& screen : vxtest::PageDumps(folder + "/pages", shown.pages)) {
     for (int row = 1; row <= 25; ++row) shown.rows.push_back(CellsOf(screen, row));
   }
   return shown;

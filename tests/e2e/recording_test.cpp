@@ -136,13 +136,12 @@ TEST(Recording, BrightBackgroundsOfADrawnScreenReplayed) {
   std::vector<std::string> markers;
   ASSERT_TRUE(RecordAndReplay(directory, {"ICE", "7", "X"}, "xx", &markers));
   ASSERT_EQ(markers.size(), 2u);
+  std::vector<vxtest::Screen> pages = vxtest::PageDumps(directory + "/pages", static_cast<int>(markers.size()));
+  ASSERT_EQ(pages.size(), markers.size());
   for (size_t i = 0; i < markers.size(); ++i) {
     vxtest::Screen replayed;
-    vxtest::Screen page;
+    const vxtest::Screen& page = pages[i];
     ASSERT_TRUE(replayed.Parse(vxtest::ReadFile(directory + "/replayed/" + markers[i].substr(0, markers[i].find('\t')))));
-    char page_name[64];
-    std::snprintf(page_name, sizeof page_name, "/pages/page-%03zu.dump", i + 1);
-    ASSERT_TRUE(page.Parse(vxtest::ReadFile(directory + page_name)));
     EXPECT_TRUE(page.bright_backgrounds);
     EXPECT_TRUE(replayed.bright_backgrounds);
     EXPECT_EQ(VisibleDifferences(page, replayed), "") << markers[i];
