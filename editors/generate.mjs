@@ -78,9 +78,11 @@ function Command(row) {
   const ending = [...endings][0];
   if ((ending === '~') !== (kind === 'none')) throw new Error(`${row.name}: a word ending in "~" takes no argument`);
   const words = row.forms.map((form) => form.slice(1, ending === '' ? undefined : -1));
+  const name = row.name.replace(/~/g, '');
   return {
-    // An extension's "+" becomes a word, so that the id stays a name in both editors.
-    id: row.name.replace(/~/g, '').replace(/^\+/, 'extension-').replace(/ /g, '-').toLowerCase(),
+    // An extension's mark, the first character after the "~", becomes a word,
+    // so that the id stays a name in both editors.
+    id: (row.extension ? `extension-${name.slice(1)}` : name).replace(/ /g, '-').toLowerCase(),
     kind,
     ending,
     words,

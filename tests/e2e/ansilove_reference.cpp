@@ -18,12 +18,6 @@ constexpr const char* kAnsilove = "/usr/bin/ansilove";
 constexpr int kCellHeight = 16;
 constexpr int kMostShown = 8;  // differing cells told
 
-// The VGA palette, written out here so that cells are held to the hardware's
-// colours rather than to the program's own table.
-constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF,
-                               0xFFFF55, 0xFFFFFF};
-
 struct Glyphs {
   bool read = false;
   std::string error;

@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen.h"
+#include "tests/support/cells.h"
 
 namespace vxtest {
+
+// The VGA palette, written out here so that pictures and cells are held to
+// the hardware's colours rather than to the program's own table.
+inline constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 struct Picture {
   int width = 0;
@@ -25,8 +30,6 @@ Picture ReadPng(const std::string& path);
 // {"-b", "9"}); an empty picture, and the reason in `error`, when it fails.
 Picture Ansilove(const std::string& directory, const std::string& file, const std::vector<std::string>& options,
                  std::string* error);
-
-using CellRow = std::vector<screen::Cell>;  // 80 cells
 
 // How ansilove draws the blink bit: not at all (blinking text in its visible
 // phase), as a bright background (iCE colours, and XBin always), or, in a

@@ -6,50 +6,35 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/ansilove_reference.h"
+#include "tests/support/art_bytes.h"
+#include "tests/support/cells.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_check.h"
 #include "tests/support/script_run.h"
-#include "text/glyphs.h"
 
 namespace {
 
 using vxtest::At;
 using vxtest::CellRow;
+using vxtest::CellsOf;
+using vxtest::Csi;
+using vxtest::DumpOf;
+using vxtest::EveryCodeScreen;
+using vxtest::Sauce;
+using vxtest::XBinHeader;
 
 constexpr const char* kExamples = "/usr/share/doc/ansilove/examples";
 
 // ---- Art drawn here, byte by byte ----
 
-std::string Csi(const std::string& sequence) { return "\x1b[" + sequence; }
-
-// A SAUCE record as the SAUCE document lays it out, after a Ctrl-Z.
-std::string Sauce(int data_type, int file_type, int width, int height, int flags, const std::string& title = "",
-                  const std::string& author = "", bool eof = true) {
-  std::string record = "SAUCE00";
-  auto field = [&](const std::string& text, size_t size) { record += (text + std::string(size, ' ')).substr(0, size); };
-  auto number = [&](unsigned value, int bytes) {
-    for (int i = 0; i < bytes; ++i) record += static_cast<char>(value >> (8 * i) & 0xFF);
-  };
-  field(title, 35);
-  field(author, 20);
-  field("", 20);
-  field("20270103", 8);
-  number(0, 4);
-  number(static_cast<unsigned>(data_type), 1);
-  number(static_cast<unsigned>(file_type), 1);
-  number(static_cast<unsigned>(width), 2);
-  number(static_cast<unsigned>(height), 2);
-  number(0, 4);
-  number(0, 1);
-  number(static_cast<unsigned>(flags), 1);
-  record += std::string("IBM VGA") + std::string(15, '\0');
-  return (eof ? "\x1a" : "") + record;
-}
+// The date of the SAUCE records drawn here.
+constexpr const char* kDate = "20270103";
 
 // ANSI art that uses each sequence ANSI editors write and ansilove reads as a
 // PC does, on two pages.
@@ -97,7 +82,8 @@ std::string IceColours() {
     }
     art += Csi("0m") + "\r\n";
   }
-  return art + Sauce(1, 1, 80, 8, 0x01, "iCE colours", "the Veltrax project");
+  return art + "\x1a" +
+         Sauce({.title = "iCE colours", .author = "the Veltrax project", .date = kDate, .height = 8, .flags = 0x01});
 }
 
 // Every code in many attributes, as .BIN: 160 bytes a row.
@@ -113,14 +99,7 @@ std::string EveryCodeBin(int rows) {
 // An XBin of `width` x `height` cells, each run kind of the compression in
 // turn, or its cells plain.
 std::string XBin(int width, int height, bool compressed, int flags, const std::string& extra = "") {
-  std::string xbin = "XBIN\x1a";
-  xbin += static_cast<char>(width & 0xFF);
-  xbin += static_cast<char>(width >> 8);
-  xbin += static_cast<char>(height & 0xFF);
-  xbin += static_cast<char>(height >> 8);
-  xbin += static_cast<char>(16);
-  xbin += static_cast<char>(flags | (compressed ? 0x04 : 0));
-  xbin += extra;
+  std::string xbin = XBinHeader(width, height, 16, flags | (compressed ? 0x04 : 0)) + extra;
   int cells = width * height;
   auto cell_of = [](int i) {
     int run = i / 37;  // runs of 37 cells share what their kind repeats
@@ -170,22 +149,6 @@ struct Shown {
   int pages = 0;
 };
 
-CellRow CellsOf(const vxtest::Screen& screen, int row) {
-  CellRow cells;
-  const std::string& text = screen.rows[static_cast<size_t>(row - 1)];
-  for (size_t at = 0; at < text.size() && cells.size() < 80;) {
-    uint8_t lead = static_cast<uint8_t>(text[at]);
-    int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    uint32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) code_point = code_point << 6 | (static_cast<uint8_t>(text[at + i]) & 0x3F);
-    at += static_cast<size_t>(length);
-    int byte = glyphs::ByteForCodePoint(code_point);
-    cells.push_back(screen::Cell{static_cast<uint8_t>(byte < 0 ? '?' : byte),
-                                 screen.Attribute(static_cast<int>(cells.size()) + 1, row)});
-  }
-  return cells;
-}
-
 // vxconv turns `art` of `folder` into ART.VXC, and veltrax shows it with a
 // key for every page; the page dumps are read back.
 Shown ConvertAndShow(const std::string& folder, const std::string& art, std::vector<std::string> options = {}) {
@@ -205,11 +168,7 @@ Shown ConvertAndShow(const std::string& folder, const std::string& art, std::vec
   int waits = 0;
   for (char byte : index) waits += byte == '\n';
   shown.pages = waits - 1;  // the last is the screen at the end
-  for (int page = 1; page <= shown.pages; ++page) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/pages/page-%03d.dump", page);
-    vxtest::Screen screen;
-    if (!screen.Parse(vxtest::ReadFile(folder + name))) break;
+  for (const vxtest::Screen& screen : vxtest::PageDumps(folder + "/pages", shown.pages)) {
     for (int row = 1; row <= 25; ++row) shown.rows.push_back(CellsOf(screen, row));
   }
   return shown;
@@ -239,7 +198,8 @@ TEST_F(Art, EveryCellAsAnsiloveDrawsIt) {
       {"every code of a .BIN, three pages, a page in more than one part", "CODES.BIN", EveryCodeBin(60),
        {"-b", "9", "-c", "80"}, kBrightOnBlack, 3, {}, 9, 3},
       {"every code of a .BIN in iCE colours", "CODESICE.BIN",
-       EveryCodeBin(25) + Sauce(5, 40, 0, 0, 0x01), {"-b", "9", "-c", "80", "-i"}, kBright, 1},
+       EveryCodeBin(25) + "\x1a" + Sauce({.date = kDate, .data_type = 5, .file_type = 40, .width = 0, .flags = 0x01}),
+       {"-b", "9", "-c", "80", "-i"}, kBright, 1},
       {"an XBin, every run kind", "RUNS.XB", XBin(80, 40, true, 0), {}, kBright, 2, {}, 8},
       {"an XBin of plain cells in iCE colours", "PLAIN.XB", XBin(80, 25, false, 0x08), {}, kBright, 1, {}, 8},
       {"an XBin of 100 columns: its first 80", "WIDE.XB", XBin(100, 30, true, 0), {}, kBright, 2, {}, 8},
@@ -293,7 +253,7 @@ TEST_F(Art, EveryCellAsAnsiloveDrawsIt) {
 TEST_F(Art, ATitleScreenUnderTheCallersOwnMenu) {
   std::string folder = vxtest::MakeTemporaryDirectory();
   std::string title = Csi("0m") + Csi("2;30H") + Csi("1;33;44m") + "  THE SHOW  " + Csi("0m") + Csi("25;80H") +
-                      Csi("5;47m") + "#" + Sauce(1, 1, 80, 25, 0x01, "The show");
+                      Csi("5;47m") + "#\x1a" + Sauce({.title = "The show", .date = kDate, .height = 25, .flags = 0x01});
   vxtest::WriteFile(folder + "/TITLE.ANS", title);
   vxtest::RunResult converted =
       vxtest::ScriptRun().Program("vxconv").In(folder).Arguments({"--no-wait", "TITLE.ANS", "TITLE.VXC"}).Run();
@@ -349,8 +309,7 @@ TEST_F(Art, NothingInTheArtRuns) {
   Shown ansi = ConvertAndShow(folder, "SAYS.ANS");
   ASSERT_EQ(ansi.converted.exit_code, 0);
   EXPECT_EQ(ansi.pages, 1);
-  vxtest::WriteFile(folder + "/ART.VXC", "");
-  std::remove((folder + "/ART.VXC").c_str());
+  std::remove((folder + "/ART.VXC").c_str());  // or vxconv would ask before writing over it
   Shown bin_shown = ConvertAndShow(folder, "SAYS.BIN");
   ASSERT_EQ(bin_shown.converted.exit_code, 0);
   EXPECT_NE(access((folder + "/record.log").c_str(), F_OK), 0) << vxtest::ReadFile(folder + "/record.log");
@@ -384,12 +343,13 @@ TEST_F(Art, BadArtGivesALineAndAPageOfWhatCouldBeRead) {
        "it ends inside an escape sequence, which is not shown", "before"},
       {"parameters of a hundred digits", "DIGITS.ANS", "a" + Csi(digits + "C") + "b" + Csi(digits + ";" + digits + "m") + "c",
        0, "", "a" + std::string(78, ' ') + "b"},
-      {"a SAUCE that says 65,535 columns", "WIDE.ANS", std::string(100, 'w') + Sauce(1, 1, 65535, 1, 0), 0,
+      {"a SAUCE that says 65,535 columns", "WIDE.ANS",
+       std::string(100, 'w') + "\x1a" + Sauce({.date = kDate, .width = 65535, .height = 1}), 0,
        "65,535 columns wide: the first 80 are shown", std::string(80, 'w')},
-      {"a SAUCE in the middle is the art's own text", "MIDDLE.ANS", "ab" + Sauce(1, 1, 80, 1, 0, "", "", false) + "cd",
+      {"a SAUCE in the middle is the art's own text", "MIDDLE.ANS", "ab" + Sauce({.date = kDate, .height = 1}) + "cd",
        0, "", "abSAUCE00"},
       {"an XBin whose header promises more than the file holds", "SHORT.XB",
-       std::string("XBIN\x1a\x02\x00\x09\x00\x10\x00", 11) + "a\x07" "b\x07" "c\x07", 0,
+       XBinHeader(2, 9, 16, 0) + "a\x07" "b\x07" "c\x07", 0,
        "its header promises 9 rows of 2 columns, the file holds 1 of them whole: the rest is blank", "ab"},
       {"a file named .XB that is no XBin", "NOT.XB", "hello, no XBin at all", 1,
        "not an XBin: it does not begin with XBIN and Ctrl-Z", "-"},
@@ -429,38 +389,6 @@ TEST_F(Art, BadArtGivesALineAndAPageOfWhatCouldBeRead) {
 }
 
 // ---- Art out: vxpic writes a dump as art ----
-
-// A screen dump of `rows` (25 of 80 cells), as the programs write it.
-std::string DumpOf(const std::vector<CellRow>& rows, bool bright) {
-  std::string dump;
-  for (const CellRow& row : rows) {
-    for (screen::Cell cell : row) {
-      const glyphs::Utf8Glyph& glyph = glyphs::Utf8(cell.character);
-      dump.append(glyph.bytes, glyph.length);
-    }
-    dump += '\n';
-  }
-  char hex[3];
-  for (const CellRow& row : rows) {
-    for (screen::Cell cell : row) {
-      std::snprintf(hex, sizeof hex, "%02x", cell.attribute);
-      dump += hex;
-    }
-    dump += '\n';
-  }
-  return dump + "cursor 1 1\n" + (bright ? "bright backgrounds\n" : "");
-}
-
-// Every code against every attribute, as a screen: bytes and attributes run
-// through all 256 values, against each other.
-std::vector<CellRow> EveryCodeScreen() {
-  std::vector<CellRow> rows(25, CellRow(80));
-  for (int i = 0; i < 25 * 80; ++i) {
-    rows[static_cast<size_t>(i / 80)][static_cast<size_t>(i % 80)] =
-        screen::Cell{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 37 + i / 256)};
-  }
-  return rows;
-}
 
 // A screen with blank rows and runs of blanks, its last cell written.
 std::vector<CellRow> SparseScreen() {

@@ -134,18 +134,18 @@ TEST(ConvertedTexts, EveryCharacterShowsAndNoneRuns) {
                                   .Run();
     EXPECT_EQ(shown.exit_code, 0) << shown.screen.Text();
     EXPECT_FALSE(shown.HasFile("record.log")) << shown.File("record.log");
-    for (size_t page = 0; page * 22 < c.lines.size(); ++page) {
-      char dump_name[32];
-      snprintf(dump_name, sizeof dump_name, "pages/page-%03zu.dump", page + 1);
-      vxtest::Screen screen;
-      ASSERT_TRUE(shown.HasFile(dump_name)) << dump_name;
-      ASSERT_TRUE(screen.Parse(shown.File(dump_name))) << dump_name;
+    size_t dumped = (c.lines.size() + 21) / 22;  // the pages that hold the text's lines
+    std::vector<vxtest::Screen> dumps = vxtest::PageDumps(folder + "/pages", static_cast<int>(dumped));
+    ASSERT_EQ(dumps.size(), dumped) << "page " << dumps.size() + 1 << " has no dump";
+    for (size_t page = 0; page < dumped; ++page) {
+      const vxtest::Screen& screen = dumps[page];
+      std::string name = "page " + std::to_string(page + 1);
       std::vector<std::string> rows = PageRows(c.lines, page * 22);
       for (int row = 1; row <= 23; ++row) {
-        EXPECT_EQ(screen.Row(row), rows[row - 1]) << dump_name << ", row " << row;
+        EXPECT_EQ(screen.Row(row), rows[row - 1]) << name << ", row " << row;
       }
       // Every part in the colour the first was started in.
-      EXPECT_EQ(screen.Attribute(1, 2), 0x07) << dump_name;
+      EXPECT_EQ(screen.Attribute(1, 2), 0x07) << name;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/art_bytes.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_check.h"
@@ -127,8 +128,7 @@ TEST(Recording, BrightBackgroundsOfADrawnScreenReplayed) {
     }
     art += "\r\n";
   }
-  art += std::string("\x1a") + "SAUCE00" + std::string(83, ' ') + std::string(4, '\0') + "\x01\x01" + "P" +
-         std::string(1, '\0') + std::string(7, '\0') + "\x01" + "IBM VGA" + std::string(15, '\0');
+  art += "\x1a" + vxtest::Sauce({.flags = 0x01});  // iCE colours
   ASSERT_EQ(art.size() - art.rfind("SAUCE00"), 128u);
   vxtest::WriteFile(directory + "/ICE.ANS", art);
   vxtest::RunResult converted = vxtest::ScriptRun().Program("vxconv").In(directory).Arguments({"ICE.ANS", "ICE.VXC"}).Run();
@@ -136,13 +136,12 @@ TEST(Recording, BrightBackgroundsOfADrawnScreenReplayed) {
   std::vector<std::string> markers;
   ASSERT_TRUE(RecordAndReplay(directory, {"ICE", "7", "X"}, "xx", &markers));
   ASSERT_EQ(markers.size(), 2u);
+  std::vector<vxtest::Screen> pages = vxtest::PageDumps(directory + "/pages", static_cast<int>(markers.size()));
+  ASSERT_EQ(pages.size(), markers.size());
   for (size_t i = 0; i < markers.size(); ++i) {
     vxtest::Screen replayed;
-    vxtest::Screen page;
+    const vxtest::Screen& page = pages[i];
     ASSERT_TRUE(replayed.Parse(vxtest::ReadFile(directory + "/replayed/" + markers[i].substr(0, markers[i].find('\t')))));
-    char page_name[64];
-    std::snprintf(page_name, sizeof page_name, "/pages/page-%03zu.dump", i + 1);
-    ASSERT_TRUE(page.Parse(vxtest::ReadFile(directory + page_name)));
     EXPECT_TRUE(page.bright_backgrounds);
     EXPECT_TRUE(replayed.bright_backgrounds);
     EXPECT_EQ(VisibleDifferences(page, replayed), "") << markers[i];

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/e2e/ansilove_reference.h"
+#include "tests/support/cells.h"
 #include "tests/support/program_run.h"
 #include "text/glyphs.h"
 
@@ -27,10 +28,8 @@ namespace {
 
 constexpr const char* kSystemFont = "/usr/share/consolefonts/default8x16.psf.gz";
 
-// The VGA palette, written out here so that the pictures are held to the
-// hardware's colours rather than to the program's own table.
-constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+using vxtest::Cp437Bytes;
+using vxtest::kVga;
 
 struct Glyphs {
   bool loaded = false;
@@ -93,65 +92,46 @@ Cells Filled(uint8_t byte, uint8_t attribute) {
   return cells;
 }
 
-// Every code in every attribute: byte and attribute both run through all 256
-// values, against each other, so each code meets many colours.
+// The cells as rows of the shared helpers, and back over `cells`.
+std::vector<vxtest::CellRow> RowsOf(const Cells& cells) {
+  std::vector<vxtest::CellRow> rows(25);
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      rows[row].push_back(screen::Cell{cells.bytes[row][column], cells.attributes[row][column]});
+    }
+  }
+  return rows;
+}
+
+void Overlay(const std::vector<vxtest::CellRow>& rows, Cells* cells) {
+  for (size_t row = 0; row < 25 && row < rows.size(); ++row) {
+    for (size_t column = 0; column < 80 && column < rows[row].size(); ++column) {
+      cells->bytes[row][column] = rows[row][column].character;
+      cells->attributes[row][column] = rows[row][column].attribute;
+    }
+  }
+}
+
+// Every code in every attribute, the cursor in the last cell.
 Cells EveryCodeAndColour() {
   Cells cells;
-  for (int i = 0; i < 25 * 80; ++i) {
-    cells.bytes[i / 80][i % 80] = static_cast<uint8_t>(i);
-    cells.attributes[i / 80][i % 80] = static_cast<uint8_t>(i * 37 + i / 256);
-  }
+  Overlay(vxtest::EveryCodeScreen(), &cells);
   cells.cursor_column = 80;
   cells.cursor_row = 25;
   return cells;
 }
 
 std::string DumpText(const Cells& cells) {
-  std::string text;
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      const glyphs::Utf8Glyph& glyph = glyphs::Utf8(cells.bytes[row][column]);
-      text.append(glyph.bytes, glyph.length);
-    }
-    text += '\n';
-  }
-  char hex[3];
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      std::snprintf(hex, sizeof hex, "%02x", cells.attributes[row][column]);
-      text += hex;
-    }
-    text += '\n';
-  }
-  return text + "cursor " + std::to_string(cells.cursor_column) + " " + std::to_string(cells.cursor_row) + "\n" +
-         (cells.bright ? "bright backgrounds\n" : "");
-}
-
-// The code-page-437 bytes of UTF-8 text made of that code page's characters.
-std::vector<uint8_t> Cp437Bytes(const std::string& utf8) {
-  std::vector<uint8_t> bytes;
-  for (size_t at = 0; at < utf8.size();) {
-    uint32_t code_point = static_cast<uint8_t>(utf8[at]);
-    int length = code_point < 0x80 ? 1 : code_point < 0xE0 ? 2 : 3;
-    if (length > 1) code_point &= length == 2 ? 0x1F : 0x0F;
-    for (int i = 1; i < length; ++i) code_point = code_point << 6 | (static_cast<uint8_t>(utf8[at + i]) & 0x3F);
-    at += static_cast<size_t>(length);
-    bytes.push_back(static_cast<uint8_t>(glyphs::ByteForCodePoint(code_point)));
-  }
-  return bytes;
+  return vxtest::DumpOf(RowsOf(cells), cells.bright, cells.cursor_column, cells.cursor_row);
 }
 
 Cells CellsOfDump(const std::string& dump) {
   vxtest::Screen screen;
   Cells cells = Filled(' ', 7);
   EXPECT_TRUE(screen.Parse(dump));
-  for (int row = 0; row < 25; ++row) {
-    std::vector<uint8_t> bytes = Cp437Bytes(screen.rows[static_cast<size_t>(row)]);
-    for (int column = 0; column < 80 && column < static_cast<int>(bytes.size()); ++column) {
-      cells.bytes[row][column] = bytes[static_cast<size_t>(column)];
-      cells.attributes[row][column] = screen.attributes[row][column];
-    }
-  }
+  std::vector<vxtest::CellRow> rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(vxtest::CellsOf(screen, row));
+  Overlay(rows, &cells);
   cells.cursor_column = screen.cursor_column;
   cells.cursor_row = screen.cursor_row;
   return cells;
@@ -923,12 +903,10 @@ TEST_F(Vxpic, AnsiloveDrawsTheSameScreens) {
     vxtest::RunResult result =
         RunVxpic({"screen.dump"}, {{"screen.dump", DumpText(c.cells)}, {"screen.ans", AnsiArt(c.cells, skipped)}});
     ASSERT_EQ(result.exit_code, 0) << result.standard_error;
-    vxtest::RunResult ansilove = Tool("/usr/bin/ansilove", {"-q", "-f", "80x25", "-b", "9", "-c", "80", "-o",
-                                                            "ansilove.png", "screen.ans"},
-                                      result.directory);
-    ASSERT_EQ(ansilove.exit_code, 0) << ansilove.standard_error;
+    std::string error;
+    Picture theirs = vxtest::Ansilove(result.directory, "screen.ans", {"-f", "80x25", "-b", "9", "-c", "80"}, &error);
+    ASSERT_EQ(error, "") << c.label;
     Picture ours = ReadPng(result.directory + "/screen.png");
-    Picture theirs = ReadPng(result.directory + "/ansilove.png");
     ASSERT_EQ(theirs.width, 720) << c.label;
     ASSERT_EQ(theirs.height, 400) << c.label;
     long equal = 0;

@@ -27,7 +27,7 @@ for path in ./usr/share/veltrax/player/asciinema-player.min.js ./usr/share/veltr
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
 done
 version=$(dpkg-deb -f "$package" Version)
-for path in ./usr/libexec/veltrax/vxtone ./usr/share/doc/veltrax/copyright ./usr/share/doc/veltrax/changelog.gz \
+for path in ./usr/share/doc/veltrax/copyright ./usr/share/doc/veltrax/changelog.gz \
   ./usr/share/vim/vimfiles/syntax/veltrax.vim ./usr/share/vim/vimfiles/ftdetect/veltrax.vim \
   "./usr/share/veltrax/vscode/veltrax-$version.vsix"; do
   grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
@@ -57,7 +57,16 @@ done
 for program in ${VELTRAX_STATIC_PROGRAMS:-}; do
   file "$scratch/root/usr/bin/$program" | grep -q "statically linked" || { echo "$program is not statically linked"; failed=1; }
 done
-file "$scratch/root/usr/libexec/veltrax/vxtone" | grep -q "not stripped" && { echo "vxtone is not stripped"; failed=1; }
+# The helpers the package keeps in libexec: the tone helper the speaker starts
+# and the watcher veltrax --watch hands over to.
+for helper in vxtone vxwatch; do
+  path=./usr/libexec/veltrax/$helper
+  grep -q " $path\$" <<<"$contents" || { echo "missing from the package: $path"; failed=1; }
+  if file "$scratch/root/$path" | grep -q "not stripped"; then
+    echo "$helper is not stripped"
+    failed=1
+  fi
+done
 # The packaged interpreter finds the packaged helper beside its folder: ALSA's
 # default device, made a file, receives the tone.
 mkdir "$scratch/home"
@@ -73,11 +82,6 @@ printf '~CLEAR~#Hello#' >"$scratch/GOOD.VXC"
 }
 # veltrax --watch hands over to the watcher the package keeps with its helpers,
 # which starts the packaged veltrax: the run ends the watch with its code.
-grep -q " ./usr/libexec/veltrax/vxwatch\$" <<<"$contents" || { echo "missing from the package: ./usr/libexec/veltrax/vxwatch"; failed=1; }
-if file "$scratch/root/usr/libexec/veltrax/vxwatch" | grep -q "not stripped"; then
-  echo "vxwatch is not stripped"
-  failed=1
-fi
 watched=$( (cd "$scratch" && root/usr/bin/veltrax --watch GOOD 7 </dev/null; echo "code $?") 2>&1)
 [ "$watched" = "code 0" ] || { echo "the packaged veltrax --watch does not run its script: $watched"; failed=1; }
 # Vim as Debian's runtime path has it, the package's vimfiles folder in it.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "tests/support/clock.h"
@@ -65,6 +66,18 @@ std::string Screen::Text() const {
     text += trimmed[i];
   }
   return text;
+}
+
+std::vector<Screen> PageDumps(const std::string& folder, int count) {
+  std::vector<Screen> pages;
+  for (int page = 1; page <= count; ++page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/page-%03d.dump", page);
+    Screen screen;
+    if (!screen.Parse(ReadFile(folder + name))) break;
+    pages.push_back(screen);
+  }
+  return pages;
 }
 
 bool RunResult::HasFile(const std::string& name) const {

@@ -29,6 +29,10 @@ struct Screen {
   std::string Text() const;
 };
 
+// The pages VELTRAX_PAGES had dumped in `folder`, page-001.dump up to page
+// `count`; fewer when one is missing or no dump.
+std::vector<Screen> PageDumps(const std::string& folder, int count);
+
 struct ProgramRun {
   std::string program = "veltrax";          // a program of the build's bin directory, or a path
   std::vector<std::string> arguments;

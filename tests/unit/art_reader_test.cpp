@@ -12,8 +12,13 @@
 #include "art/art_writer.h"
 #include "art/binary_reader.h"
 #include "art/sauce.h"
+#include "tests/support/art_bytes.h"
+#include "tests/support/cells.h"
 
 namespace {
+
+using vxtest::Csi;
+using vxtest::XBinHeader;
 
 // A view of `text`, which must outlive it.
 std::span<const uint8_t> Bytes(const std::string& text) {
@@ -43,8 +48,6 @@ struct AnsiCase {
   int height = -1;                // -1: as many as the rows given
   int width = 80;
 };
-
-std::string Csi(const std::string& sequence) { return "\x1b[" + sequence; }
 
 const std::vector<AnsiCase>& AnsiCases() {
   static const std::vector<AnsiCase> cases = {
@@ -188,14 +191,6 @@ TEST(AnsiReader, RowsPastTheLastKeptAreCounted) {
 
 // ---- .BIN and XBin ----
 
-std::string Header(int width, int height, int font_height, int flags) {
-  std::string header = "XBIN\x1a";
-  for (int value : {width & 0xFF, width >> 8, height & 0xFF, height >> 8, font_height, flags}) {
-    header += static_cast<char>(value);
-  }
-  return header;
-}
-
 TEST(BinaryReaders, BinCellsRowByRow) {
   art::Canvas canvas(3);  // three cells a row
   art::BinReader reader(canvas);
@@ -217,22 +212,23 @@ TEST(BinaryReaders, XBinHeadersAndRuns) {
     bool whole;
   };
   const Case kCases[] = {
-      {"plain cells", Header(2, 2, 16, 0) + "a\x07" "b\x07" "c\x07" "d\x07", "", {"ab", "cd"}, 2, true},
-      {"a palette and a font passed over", Header(1, 1, 8, 0x03) + std::string(48, 'P') + std::string(8 * 256, 'F') +
-       "z\x07", "", {"z"}, 1, true},
-      {"a font of 512 characters", Header(1, 1, 2, 0x12) + std::string(2 * 512, 'F') + "y\x07", "", {"y"}, 1, true},
-      {"a font height of 0 is the VGA's 16", Header(1, 1, 0, 0x02) + std::string(16 * 256, 'F') + "x\x07", "", {"x"},
-       1, true},
+      {"plain cells", XBinHeader(2, 2, 16, 0) + "a\x07" "b\x07" "c\x07" "d\x07", "", {"ab", "cd"}, 2, true},
+      {"a palette and a font passed over",
+       XBinHeader(1, 1, 8, 0x03) + std::string(48, 'P') + std::string(8 * 256, 'F') + "z\x07", "", {"z"}, 1, true},
+      {"a font of 512 characters", XBinHeader(1, 1, 2, 0x12) + std::string(2 * 512, 'F') + "y\x07", "", {"y"}, 1, true},
+      {"a font height of 0 is the VGA's 16", XBinHeader(1, 1, 0, 0x02) + std::string(16 * 256, 'F') + "x\x07", "",
+       {"x"}, 1, true},
       {"each kind of run, one going on into the next row",
-       Header(3, 3, 16, 0x04) + "\x01" "a\x07" "b\x07" + "\x42" "c\x07\x07\x07" + "\x81\x07" "de" + "\xC1" "f\x07",
+       XBinHeader(3, 3, 16, 0x04) + "\x01" "a\x07" "b\x07" + "\x42" "c\x07\x07\x07" + "\x81\x07" "de" + "\xC1" "f\x07",
        "", {"abc", "ccd", "eff"}, 3, true},
-      {"the file ends before the image does", Header(2, 3, 16, 0) + "a\x07" "b\x07" "c\x07", "", {"ab", "c"}, 1,
+      {"the file ends before the image does", XBinHeader(2, 3, 16, 0) + "a\x07" "b\x07" "c\x07", "", {"ab", "c"}, 1,
        false},
-      {"a compressed file that ends inside a run", Header(4, 1, 16, 0x04) + "\x43" "q", "", {}, 0, false},
+      {"a compressed file that ends inside a run", XBinHeader(4, 1, 16, 0x04) + "\x43" "q", "", {}, 0, false},
       {"no XBin", "XBIM\x1a" + std::string(6, '\0'), "not an XBin: it does not begin with XBIN and Ctrl-Z", {}, 0,
        false},
-      {"a font of 33 lines", Header(1, 1, 33, 0x02), "an XBin whose font is 33 lines high, not 1 to 32", {}, 0, false},
-      {"no cells at all", Header(0, 5, 16, 0), "", {}, 0, true},
+      {"a font of 33 lines", XBinHeader(1, 1, 33, 0x02), "an XBin whose font is 33 lines high, not 1 to 32", {}, 0,
+       false},
+      {"no cells at all", XBinHeader(0, 5, 16, 0), "", {}, 0, true},
   };
   for (const Case& c : kCases) {
     art::Canvas canvas;
@@ -251,7 +247,7 @@ TEST(BinaryReaders, XBinHeadersAndRuns) {
 
 // A huge XBin whose runs would expand past every row kept stops there.
 TEST(BinaryReaders, AnXBinStopsBelowTheRowsKept) {
-  std::string xbin = Header(1, 60000, 16, 0x04);
+  std::string xbin = XBinHeader(1, 60000, 16, 0x04);
   for (int i = 0; i < 60000 / 64; ++i) xbin += "\xFF" "x\x07";
   art::Canvas canvas;
   art::XBinReader reader(canvas);
@@ -267,19 +263,11 @@ TEST(BinaryReaders, AnXBinStopsBelowTheRowsKept) {
 
 // ---- SAUCE, and which art a file is ----
 
+// A record whose texts, size and height the reader's test looks for.
 std::string Record(int data_type, int file_type, int width, int flags, int comments = 0) {
-  std::string record = "SAUCE00" + std::string("Title here") + std::string(25, ' ') + "An author" +
-                       std::string(11, ' ') + std::string(20, ' ') + "19960807";
-  record += std::string("\x10\x00\x00\x00", 4);
-  record += static_cast<char>(data_type);
-  record += static_cast<char>(file_type);
-  record += static_cast<char>(width & 0xFF);
-  record += static_cast<char>(width >> 8);
-  record += std::string("\x19\x00\x00\x00\x00\x00", 6);
-  record += static_cast<char>(comments);
-  record += static_cast<char>(flags);
-  record += std::string("IBM VGA") + std::string(15, '\0');
-  return record;
+  return vxtest::Sauce({.title = "Title here", .author = "An author", .date = "19960807", .file_size = 16,
+                        .data_type = data_type, .file_type = file_type, .width = width, .height = 25,
+                        .comments = comments, .flags = flags});
 }
 
 TEST(Sauce, TheRecordAndWhereTheArtEnds) {
@@ -358,7 +346,7 @@ TEST(Sauce, WhichArtAFileIs) {
       {"SAUCE's plain text is a text", "README", "x\x1a" + Record(1, 0, 80, 0), Reading::kAsItSays, Format::kText},
       {"--text whatever it says", "TITLE.ANS", "x", Reading::kText, Format::kText},
       {"--art: ANSI art", "NOTES.TXT", "x", Reading::kArt, Format::kAnsi},
-      {"--art: an XBin by its start", "NOTES.TXT", Header(1, 1, 16, 0), Reading::kArt, Format::kXBin},
+      {"--art: an XBin by its start", "NOTES.TXT", XBinHeader(1, 1, 16, 0), Reading::kArt, Format::kXBin},
   };
   for (const Case& c : kCases) {
     art::Sauce sauce = art::ReadSauce(Bytes(c.bytes));
@@ -385,11 +373,11 @@ TEST(ArtFile, WhatIsNotShownIsSaid) {
       {"a .BIN's half cell", "ab" "c", art::Format::kBin, {"its last byte, a character without its attribute, is not shown"}},
       {"a .BIN's Ctrl-Z before its record is no cell", "ab\x1a" + Record(5, 40, 0, 0), art::Format::kBin, {}},
       {"a .BIN's last attribute may be a Ctrl-Z", "a\x1a\x1a" + Record(5, 40, 0, 0), art::Format::kBin, {}},
-      {"an XBin's palette and font", Header(1, 1, 16, 0x0B) + std::string(48, 'p') + std::string(16 * 256, 'f') + "x\x07",
-       art::Format::kXBin,
+      {"an XBin's palette and font",
+       XBinHeader(1, 1, 16, 0x0B) + std::string(48, 'p') + std::string(16 * 256, 'f') + "x\x07", art::Format::kXBin,
        {"its own palette is not shown: the VGA colours are",
         "its own font (16 lines, 256 characters) is not shown: the VGA font is"}, "", true},
-      {"an XBin shorter than its header says", Header(2, 9, 16, 0) + "a\x07" "b\x07" "c\x07", art::Format::kXBin,
+      {"an XBin shorter than its header says", XBinHeader(2, 9, 16, 0) + "a\x07" "b\x07" "c\x07", art::Format::kXBin,
        {"its header promises 9 rows of 2 columns, the file holds 1 of them whole: the rest is blank"}},
       {"an XBin too short for a header", "XBIN\x1a\x01", art::Format::kXBin, {},
        "not an XBin: the file ends before its header's 11 bytes"},
@@ -411,8 +399,9 @@ TEST(ArtFile, WhatIsNotShownIsSaid) {
 
 art::Page EveryCode(bool ice) {
   art::Page page;
-  for (int i = 0; i < 25 * 80; ++i) {
-    page.cells[i / 80][i % 80] = screen::Cell{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 37 + i / 256)};
+  std::vector<vxtest::CellRow> rows = vxtest::EveryCodeScreen();
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) page.cells[row][column] = rows[row][column];
   }
   page.ice = ice;
   return page;

@@ -77,7 +77,7 @@ const kCases = [
     },
   },
   {
-    name: "colours and blinking", args: ["PAINT", "7", "X"], keys: "",
+    name: "colours and blinking", args: ["PAINT", "7", "X"], keys: "", canvas: true,
     scripts: {
       "PAINT.VXC": "~BCOLOR1~~CLEAR~~YELLOW~#yellow on blue#@~COLOR28~#blinking light red#@~BCOLOR6~~COLOR15~" +
         "#white on brown#@~ASCII201~~ASCII205~~ASCII187~ ~ASCII176~~ASCII177~~ASCII178~~ASCII219~@~COLOR12~~BCOLOR0~" +
@@ -85,7 +85,7 @@ const kCases = [
     },
   },
   {
-    name: "bright backgrounds and a silent wait", args: ["ICE", "7", "X"], keys: "x",
+    name: "bright backgrounds and a silent wait", args: ["ICE", "7", "X"], keys: "x", canvas: true,
     scripts: {
       "ICE.VXC": "~+ICE~~BCOLOR1~~CLEAR~~COLOR30~#yellow on light blue#@~BCOLOR4~~COLOR16~#black on light red#@" +
         "~+GLYPH13~~+KEY~~COLOR12~~BCOLOR0~~XY72,25~#bottom#~+GLYPH33~",
@@ -170,15 +170,13 @@ try {
   }
 
   // The canvas at scale 1 is vxpic's picture of the same screen, cursor
-  // included, blinking text in its visible phase, bright backgrounds bright.
-  for (const [caseName, args, keys] of options.touch ? [] : [["colours and blinking", ["PAINT", "7", "X"], ""],
-    ["bright backgrounds and a silent wait", ["ICE", "7", "X"], "x"]]) {
-    const folder = makeFolder(kCases.find((c) => c.name === caseName).scripts);
+  // included, blinking text in its visible phase, bright backgrounds bright:
+  // the screens of the cases marked `canvas`.
+  for (const { name: caseName, scripts, args, keys } of options.touch ? [] : kCases.filter((c) => c.canvas)) {
+    const folder = makeFolder(scripts);
     const path = writePage(vxweb, folder, args);
     const record = await openPage(browser, path, options.withoutJspi);
-    if (keys !== "") await runInPage(record, keys);
-    await waitForState(record.page, ["ended"]);
-    const dump = await record.page.evaluate(() => window.veltrax.dump());
+    const { dump } = await runInPage(record, keys);
     const stem = args[0].toLowerCase();
     const dumpPath = join(folder.root, `${stem}.dump`);
     writeFileSync(dumpPath, dump);

@@ -45,6 +45,15 @@ const kScreens = [
 const kPhone = kScreens[1];
 const kLaptop = kScreens[4];
 
+// Another site's page in `folder`, its own `text` and then the folder's
+// embed.html in a 400 x 300 frame; its URL.
+function writeHostPage(folder, text = "") {
+  const host = join(folder.root, "host.html");
+  writeFileSync(host, `<!DOCTYPE html><html><body style="margin:20px">${text}` +
+    `<iframe src="embed.html" width="400" height="300" style="border:0" allow="fullscreen"></iframe></body></html>`);
+  return pathToFileURL(host).href;
+}
+
 async function openOn(browser, url, screen) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -143,9 +152,6 @@ const settle = (page) => page.evaluate(() => new Promise((done) => requestAnimat
 async function livePageChecks(browser) {
   const folder = makeFolder({}, join(source, "examples"));
   const path = writePage(vxweb, folder, ["WELCOME"]);
-  const embedPath = join(folder.root, "embed.html");
-  const made = spawnSync(vxweb, ["--live", folder.show, "WELCOME", "--embed", "-o", embedPath], { encoding: "utf8" });
-  check(made.status === 0, `vxweb --live --embed writes the page: ${made.stderr}`);
   const url = pathToFileURL(path).href;
 
   for (const screen of kScreens) {
@@ -217,10 +223,9 @@ async function livePageChecks(browser) {
   // The embed page in a 400 x 300 frame: the screen alone filling it, the keys its own only after a click.
   {
     const what = `the live page embedded in a 400 x 300 frame (${browserName})`;
-    const host = join(folder.root, "host.html");
-    writeFileSync(host, "<!DOCTYPE html><html><body style=\"margin:20px\"><p>A site's own text.</p>" +
-      "<iframe src=\"embed.html\" width=\"400\" height=\"300\" style=\"border:0\" allow=\"fullscreen\"></iframe></body></html>");
-    const { context, page, errors } = await openOn(browser, pathToFileURL(host).href, kLaptop);
+    writePage(vxweb, folder, ["WELCOME", "--embed"], "embed.html");
+    const host = writeHostPage(folder, "<p>A site's own text.</p>");
+    const { context, page, errors } = await openOn(browser, host, kLaptop);
     const frame = await (await page.waitForSelector("iframe")).contentFrame();
     await frame.waitForFunction(() => window.veltrax?.state() === "waiting", { timeout: 30000, polling: 5 });
     const layout = await frame.evaluate(liveLayout);
@@ -308,10 +313,7 @@ async function castPageChecks(browser) {
   }
   {
     const what = "the recording's page embedded in a 400 x 300 frame";
-    const host = join(folder.root, "host.html");
-    writeFileSync(host, "<!DOCTYPE html><html><body style=\"margin:20px\">" +
-      "<iframe src=\"embed.html\" width=\"400\" height=\"300\" style=\"border:0\" allow=\"fullscreen\"></iframe></body></html>");
-    const { context, page } = await openOn(browser, pathToFileURL(host).href, kLaptop);
+    const { context, page } = await openOn(browser, writeHostPage(folder), kLaptop);
     const frame = await (await page.waitForSelector("iframe")).contentFrame();
     await ready(frame);
     await settle(page);

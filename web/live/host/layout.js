@@ -3,8 +3,10 @@
 // the room holds the screen at its own size, else scaled down smoothly and
 // whole; the heading and the footer give way when they would cost the screen
 // its size; full screen on request.
-export const kScreenWidth = 720;
-export const kScreenHeight = 400;
+import { kCellHeight, kCellWidth, kColumns, kRows } from "./canvas.js";
+
+const kScreenWidth = kColumns * kCellWidth;
+const kScreenHeight = kRows * kCellHeight;
 
 // The screen's scale in CSS pixels for a room of `width` x `height` CSS
 // pixels on a display of `pixelRatio` device pixels to one.
@@ -39,7 +41,7 @@ export class Layout {
     const measure = document.createElement("canvas").getContext("2d");
     measure.font = "16px monospace";
     const width = measure.measureText("M".repeat(10)).width / 10;
-    elements.textBox.style.letterSpacing = `${9 - width}px`;
+    elements.textBox.style.letterSpacing = `${kCellWidth - width}px`;
   }
 
   // Calls `refit` whenever the room changes: a resize, a phone turned, an
