@@ -175,7 +175,9 @@ TEST(AnsiReader, WhatItTellsOfTheArt) {
     EXPECT_EQ(reader.AskedForIce(), c.ice) << c.name;
     EXPECT_EQ(ended, c.ended) << c.name;
     // Once ended, nothing more counts.
-    if (ended) EXPECT_FALSE(reader.Feed('x')) << c.name;
+    if (ended) {
+      EXPECT_FALSE(reader.Feed('x')) << c.name;
+    }
   }
 }
 
